@@ -1,0 +1,103 @@
+#include "core/run_controller.h"
+
+#include <cstdio>
+
+#include "res/resource.h"
+
+std::string FormatElapsed(std::int64_t s) {
+    const auto hours = static_cast<int>(s / 3600 - (s / 86400) * 24);
+    const auto minutes = static_cast<int>(s / 60 - (s / 3600) * 60);
+    const auto seconds = static_cast<int>(s - (s / 60) * 60);
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+    return text;
+}
+
+void RunController::EnableRunControls(bool enable) {
+    for (int id : {IDOK, IDC_INTERVAL, IDC_STOP_CLICKS, IDC_STOP_MINUTES}) {
+        m_host.EnableControl(id, enable);
+    }
+}
+
+void RunController::KeepCycleInTable() {
+    const auto count = static_cast<std::int32_t>(m_table.Count());
+    if (m_nRemaining < 1 || m_nRemaining > count) m_nRemaining = count;
+}
+
+void RunController::ClickCurrentSlot() {
+    const auto slot = m_table.Count() - static_cast<std::size_t>(m_nRemaining);
+    const ScreenPoint& point = m_table.Slot(slot);
+    m_host.MoveCursor(point.x, point.y);
+    if (m_nButton == 0 || m_nButton == 1) {
+        const MouseButton button = m_nButton == 0 ? MouseButton::Left : MouseButton::Right;
+        m_host.PressButton(button);
+        m_host.ReleaseButton(button);
+    }
+}
+
+bool RunController::LimitReached() const {
+    if (m_nStopClicks != 0 && m_nClickCount >= m_nStopClicks) return true;
+    return m_nStopMinutes != 0 && m_spanElapsed / 60 >= static_cast<std::int64_t>(m_nStopMinutes);
+}
+
+void RunController::Start() {
+    if (m_bRunning) return;
+    if (!m_table.IsPoint(0) || m_table.Count() == 0) {
+        m_host.ShowMessageBox("No Point.", std::string("Check List"), BoxIcon::Error);
+        return;
+    }
+    m_host.PullValues();
+    m_bRunning = true;
+    if (m_bPaused) {
+        m_bPaused = false;
+    } else {
+        m_nClickCount = 0;
+        m_timeStart = m_host.ReadClock();
+        m_nRemaining = static_cast<std::int32_t>(m_table.Count());
+    }
+    KeepCycleInTable();
+    ClickCurrentSlot();
+    m_host.StartTimer(IDT_RUN, m_nInterval);
+    ++m_nClickCount;
+    m_host.PushValues();
+    EnableRunControls(false);
+}
+
+void RunController::Tick(unsigned id) {
+    if (id != IDT_RUN) return;
+    m_spanElapsed = m_host.ReadClock() - m_timeStart;
+    m_host.PullValues();
+    // The limit is met by the click of an earlier period, so this period
+    // only ends the run; an emptied table ends it too.
+    if (m_table.Count() == 0 || LimitReached()) {
+        Stop();
+        m_host.PushValues();
+        return;
+    }
+    --m_nRemaining;
+    KeepCycleInTable();
+    ClickCurrentSlot();
+    ++m_nClickCount;
+    m_strElapsed = FormatElapsed(m_spanElapsed);
+    m_host.PushValues();
+}
+
+void RunController::Stop() {
+    m_host.PullValues();
+    if (!m_bRunning) return;
+    m_bRunning = false;
+    m_host.StopTimer(IDT_RUN);
+    EnableRunControls(true);
+}
+
+void RunController::Pause() {
+    m_host.PullValues();
+    if (m_bRunning) {
+        m_bRunning = false;
+        m_host.StopTimer(IDT_RUN);
+        m_host.ShowMessageBox("Program has been paused. Click [Start] to restart", std::nullopt,
+                              BoxIcon::None);
+        EnableRunControls(true);
+    }
+    m_bPaused = true;
+}

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/point_file.h"
+#include "tests/unit/core_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Record(std::int32_t x, std::int32_t y) {
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t v : {x, y}) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A reader or writer that works for the first `budget` bytes and then fails,
+// as a bad sector or a full disk would.
+class FailingFiles : public PointFileSystem {
+public:
+    FailingFiles(std::size_t readBudget, std::size_t writeBudget, bool failCommit = false)
+        : m_readBudget(readBudget), m_writeBudget(writeBudget), m_failCommit(failCommit) {}
+
+    std::unique_ptr<PointFileReader> OpenRead(const std::string& path) override {
+        auto inner = m_disk.OpenRead(path);
+        if (!inner) return nullptr;
+        return std::make_unique<Reader>(std::move(inner), m_readBudget);
+    }
+    std::unique_ptr<PointFileWriter> CreateReplacement(const std::string& path) override {
+        auto inner = m_disk.CreateReplacement(path);
+        if (!inner) return nullptr;
+        return std::make_unique<Writer>(std::move(inner), m_writeBudget, m_failCommit);
+    }
+
+private:
+    struct Reader : PointFileReader {
+        Reader(std::unique_ptr<PointFileReader> in, std::size_t budget)
+            : inner(std::move(in)), left(budget) {}
+        bool Read(std::uint8_t* buffer, std::size_t n, std::size_t& got) override {
+            if (left == 0) return false;
+            const bool ok = inner->Read(buffer, std::min(n, left), got);
+            left -= got;
+            return ok;
+        }
+        std::unique_ptr<PointFileReader> inner;
+        std::size_t left;
+    };
+    struct Writer : PointFileWriter {
+        Writer(std::unique_ptr<PointFileWriter> in, std::size_t budget, bool failCommit)
+            : inner(std::move(in)), left(budget), failCommit(failCommit) {}
+        bool Write(const std::uint8_t* bytes, std::size_t n) override {
+            if (n > left) {
+                inner->Write(bytes, left);
+                return false;
+            }
+            left -= n;
+            return inner->Write(bytes, n);
+        }
+        bool Commit() override { return !failCommit && inner->Commit(); }
+        std::unique_ptr<PointFileWriter> inner;
+        std::size_t left;
+        bool failCommit;
+    };
+
+    DiskFileSystem m_disk;
+    std::size_t m_readBudget, m_writeBudget;
+    bool m_failCommit;
+};
+
+class PointFileTest : public CoreTest {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("vantrel-pointfile-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        fs::permissions(m_dir, fs::perms::owner_all);
+        fs::remove_all(m_dir);
+    }
+
+    std::string PathOf(const char* name) const { return (m_dir / name).string(); }
+
+    static std::vector<std::uint8_t> Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+
+    // A load as the window does it: pushes afterwards.
+    LoadResult Load(const std::string& path) {
+        const LoadResult r = ReadPointFile(path, table);
+        host.PushValues();
+        return r;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(PointFileTest, SaveWritesTheWholeTableAsLittleEndianRecords) {
+    CaptureAt(300, 40);
+    CaptureAt(-2, 70000);
+    const std::string path = PathOf("three.xyf");
+    ASSERT_EQ(WritePointFile(path, table), SaveResult::Saved);
+    std::vector<std::uint8_t> expected = Concat({Record(300, 40), Record(-2, 70000)});
+    expected.resize(8000, 0);
+    EXPECT_EQ(Bytes(path), expected);
+    EXPECT_EQ(expected[0], 0x2C);  // 300 = 0x012C, low byte first
+    EXPECT_EQ(expected[1], 0x01);
+}
+
+TEST_F(PointFileTest, LoadCountsAndListsThePointsOfFilesOfAnyLength) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t count;
+        std::vector<std::string> lines;
+        std::vector<ScreenPoint> firstSlots;
+    };
+    std::vector<std::uint8_t> longer = Concat({Record(5, 6)});
+    longer.resize(8000, 0);
+    const auto tail = Record(9, 9);  // past the 8000th byte: ignored
+    longer.insert(longer.end(), tail.begin(), tail.end());
+    const Case cases[] = {
+        {"empty", {}, 0, {}, {{0, 0}}},
+        {"short",
+         Concat({Record(1, 2), Record(30, 40)}),
+         2,
+         {"X=1 Y=2", "X=30 Y=40"},
+         {{1, 2}, {30, 40}, {0, 0}}},
+        {"partial record", Concat({Record(1, 2), {7, 0, 0}}), 1, {"X=1 Y=2"}, {{1, 2}, {7, 0}}},
+        {"longer", longer, 1, {"X=5 Y=6"}, {{5, 6}, {0, 0}}},
+        // Points behind a gap come forward; the skipped records stay behind them.
+        {"gapped",
+         Concat({Record(0, 0), Record(4, 5), Record(-3, 8), Record(6, 7)}),
+         2,
+         {"X=4 Y=5", "X=6 Y=7"},
+         {{4, 5}, {6, 7}, {0, 0}, {-3, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureAt(50, 50);
+        const std::string path = PathOf(c.name);
+        WriteBytes(path, c.bytes);
+        ASSERT_EQ(Load(path), LoadResult::Loaded);
+        EXPECT_EQ(table.m_nPointCount, c.count);
+        EXPECT_EQ(host.list, c.lines);
+        EXPECT_EQ(table.LastPoint(), (ScreenPoint{0, 0}));
+        for (std::size_t i = 0; i < c.firstSlots.size(); ++i)
+            EXPECT_EQ(table.Slot(i), c.firstSlots[i]);
+    }
+}
+
+TEST_F(PointFileTest, SavedTableOfThreeHundredPointsComesBackWholeAndRunsInSlotOrder) {
+    for (int i = 1; i <= 300; ++i) CaptureAt(i, 1000 - i);
+    const std::string path = PathOf("many.xyf");
+    ASSERT_EQ(WritePointFile(path, table), SaveResult::Saved);
+    ClearPoints();
+    ASSERT_EQ(Load(path), LoadResult::Loaded);
+    EXPECT_EQ(table.m_nPointCount, 300u);
+    EXPECT_EQ(host.list.size(), 300u);
+    EXPECT_EQ(host.list[299], "X=300 Y=700");
+
+    run.Start();
+    for (int i = 0; i < 300; ++i) run.Tick(IDT_RUN);
+    const auto clicks = host.Clicks();
+    EXPECT_EQ(clicks[0], "move 1,999");
+    EXPECT_EQ(clicks[3 * 299], "move 300,700");
+    EXPECT_EQ(clicks[3 * 300], "move 1,999");  // the cycle wraps after the last loaded point
+
+    // A capture after the load goes behind the loaded points.
+    CaptureAt(2000, 2000);
+    EXPECT_EQ(table.Slot(300), (ScreenPoint{2000, 2000}));
+    EXPECT_EQ(host.list.back(), "X=2000, Y=2000");
+}
+
+TEST_F(PointFileTest, GappedFileRunsOnlyTheListedPointsAndSavesEveryRecordAgain) {
+    const auto bytes = Concat({Record(0, 9), Record(4, 5), Record(-3, 8), Record(6, 7)});
+    const std::string path = PathOf("gapped.xyf");
+    WriteBytes(path, bytes);
+    ASSERT_EQ(Load(path), LoadResult::Loaded);
+    run.Start();
+    run.Tick(IDT_RUN);
+    run.Tick(IDT_RUN);
+    EXPECT_EQ(host.Clicks(),
+              (std::vector<std::string>{"move 4,5", "down left", "up left", "move 6,7", "down left",
+                                        "up left", "move 4,5", "down left", "up left"}));
+    const std::string again = PathOf("again.xyf");
+    ASSERT_EQ(WritePointFile(again, table), SaveResult::Saved);
+    auto expected = Concat({Record(4, 5), Record(6, 7), Record(0, 9), Record(-3, 8)});
+    expected.resize(8000, 0);
+    EXPECT_EQ(Bytes(again), expected);
+}
+
+TEST_F(PointFileTest, LoadThatCannotOpenChangesNothing) {
+    CaptureAt(3, 4);
+    EXPECT_EQ(Load(PathOf("missing.xyf")), LoadResult::CannotOpen);
+    EXPECT_EQ(Load(m_dir.string()), LoadResult::CannotOpen);  // a folder
+    EXPECT_EQ(table.m_nPointCount, 1u);
+    EXPECT_EQ(host.list, (std::vector<std::string>{"X=3, Y=4"}));
+    EXPECT_EQ(table.LastPoint(), (ScreenPoint{3, 4}));
+}
+
+TEST_F(PointFileTest, ReadErrorLeavesTableListCountAndLastPointAsTheyWere) {
+    const std::string path = PathOf("points.xyf");
+    auto bytes = Concat({Record(11, 12), Record(13, 14)});
+    bytes.resize(8000, 0);
+    WriteBytes(path, bytes);
+    CaptureAt(3, 4);
+    FailingFiles files(/*readBudget=*/12, /*writeBudget=*/8000);
+    EXPECT_EQ(ReadPointFile(path, table, files), LoadResult::ReadFailed);
+    EXPECT_EQ(table.m_nPointCount, 1u);
+    EXPECT_EQ(table.Slot(0), (ScreenPoint{3, 4}));
+    EXPECT_EQ(table.Slot(1), (ScreenPoint{0, 0}));
+    EXPECT_EQ(host.list, (std::vector<std::string>{"X=3, Y=4"}));
+    EXPECT_EQ(table.LastPoint(), (ScreenPoint{3, 4}));
+}
+
+TEST_F(PointFileTest, FailedSaveLeavesTheOldFileIntactAndNoTemporaryBehind) {
+    const std::string path = PathOf("keep.xyf");
+    CaptureAt(1, 2);
+    ASSERT_EQ(WritePointFile(path, table), SaveResult::Saved);
+    const auto before = Bytes(path);
+    CaptureAt(3, 4);
+    for (bool failCommit : {false, true}) {
+        SCOPED_TRACE(failCommit);
+        FailingFiles files(8000, failCommit ? 8000 : 4096, failCommit);
+        EXPECT_EQ(WritePointFile(path, table, files), SaveResult::WriteFailed);
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(PointFileTest, SaveThatCannotCreateItsFileSaysSoAndWritesNothing) {
+    CaptureAt(1, 2);
+    EXPECT_EQ(WritePointFile(PathOf("no/such/folder.xyf"), table), SaveResult::CannotCreate);
+    EXPECT_EQ(WritePointFile(m_dir.string(), table), SaveResult::CannotCreate);
+    if (::geteuid() != 0) {  // root writes anywhere
+        const std::string locked = PathOf("locked.xyf");
+        WriteBytes(locked, {1, 2, 3});
+        fs::permissions(locked, fs::perms::owner_read);
+        EXPECT_EQ(WritePointFile(locked, table), SaveResult::CannotCreate);
+        EXPECT_EQ(Bytes(locked), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+}
+
+TEST_F(PointFileTest, SaveReplacesAnExistingFileKeepingItsPermissions) {
+    const std::string path = PathOf("replace.xyf");
+    WriteBytes(path, std::vector<std::uint8_t>(20000, 0xFF));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    CaptureAt(5, 6);
+    ASSERT_EQ(WritePointFile(path, table), SaveResult::Saved);
+    auto bytes = Bytes(path);
+    ASSERT_EQ(bytes.size(), 8000u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), Record(5, 6));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
