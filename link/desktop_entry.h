@@ -1,0 +1,21 @@
+// Reading the command line of a desktop entry (an application's .desktop file).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The Exec value of the file's [Desktop Entry] group, with the value escapes
+// \s \n \t \r and \\ resolved. False when the group has no Exec key.
+bool FindDesktopExec(std::string_view fileText, std::string* exec);
+
+// Rewrites the field codes of an Exec command in place: %u %U %f %F become the
+// document marker "%1", "%%" becomes "%", and every other field code is
+// dropped. The text never grows.
+void TranslateFieldCodes(char* command);
+
+// Splits an Exec command into its arguments by the desktop-entry quoting
+// rules: blanks separate arguments outside double quotes; inside them a
+// backslash takes the next ", `, $ or \ literally. False for an unterminated
+// quotation.
+bool SplitExecCommand(std::string_view command, std::vector<std::string>* args);

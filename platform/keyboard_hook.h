@@ -1,0 +1,40 @@
+// The desktop-wide ESC and Pause keys. While the program runs they are taken from every other
+// program; each press, release and auto-repeat of them becomes a message (ESC 0x0401 stop,
+// Pause 0x0402 pause, wParam 1, lParam 1) for the window whose whole title matches, letter case
+// not regarded, looked up afresh for every key event. Every other key passes untouched.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A key that could not be taken. The program runs on without it.
+struct HotkeyFailure {
+    unsigned vk;          // 27 for ESC, 19 for Pause
+    std::string keyName;  // "ESC" or "Pause"
+    std::string reason;   // for the user, e.g. "another program already holds this key"
+};
+
+// Hands a key's message to one of this program's own windows titled `title`, synchronously: the
+// window's handler has run when it returns. Returns false when the program has no such window;
+// the message then goes to another program's top-level window of that title, if there is one.
+using OwnWindowSender = std::function<bool(const std::string& title, unsigned message,
+                                           std::uintptr_t wParam, std::intptr_t lParam)>;
+
+struct KeyboardHook;  // opaque; lives until RemoveKeyboardHook or the end of the process
+
+// Installs the watch, which sends its messages to the window titled `windowTitle`, through the
+// program's own window framework first. The keys are served from the program's event loop,
+// nested modal loops included. Keys that could not be taken are appended to *failures (may be
+// null). Returns null, with both keys in *failures, when there is no desktop to watch at all.
+KeyboardHook* InstallKeyboardHook(const std::string& windowTitle,
+                                  std::vector<HotkeyFailure>* failures);
+
+// The same with the delivery to the program's own windows given by the caller.
+KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSender sendToOwnWindow,
+                                  std::vector<HotkeyFailure>* failures);
+
+// Gives the keys back; not from inside one of its own deliveries. The program itself never
+// calls it; tests do.
+void RemoveKeyboardHook(KeyboardHook* hook);

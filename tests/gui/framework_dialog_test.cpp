@@ -1,0 +1,418 @@
+// Dispatch, pre-translation, the dialog manager, modal loops and data
+// exchange, on real Qt widgets (offscreen).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <cstring>
+
+#include "tests/gui/framework_fixture.h"
+
+namespace {
+
+using FrameworkTest::PumpPending;
+using FrameworkTest::PumpUntil;
+
+CEdit* Edit(CWnd& dlg, int id) { return static_cast<CEdit*>(dlg.GetDlgItem(id)); }
+CButton* Button(CWnd& dlg, int id) { return static_cast<CButton*>(dlg.GetDlgItem(id)); }
+
+CString TextOf(CWnd& dlg, int id) {
+    CString text;
+    dlg.GetDlgItem(id)->GetWindowText(text);
+    return text;
+}
+
+TEST_F(FrameworkGui, QueuedMessagesArePreTranslatedFromTheControlUpBeforeDispatch) {
+    struct Kind {
+        const char* name;
+        UINT message;
+        bool reachesProbe;  // the probe is the target (else the dialog is)
+        std::function<void(CTestDlg&)> trigger;
+        std::function<int(CTestDlg&)> handled;  // runs of the handler behind the message
+    };
+    const Kind kinds[] = {
+        {"key", WM_KEYDOWN, true,
+         [](CTestDlg& d) {
+             d.m_probe.SetFocus();
+             FrameworkTest::PressKey('Q');
+         },
+         [](CTestDlg& d) { return d.m_probe.keyDowns; }},
+        {"mouse", WM_LBUTTONDOWN, true,
+         [](CTestDlg& d) { FrameworkTest::Mouse(&d.m_probe, WM_LBUTTONDOWN, CPoint(2, 2)); },
+         [](CTestDlg& d) { return d.m_probe.buttonDowns; }},
+        {"timer", WM_TIMER, false,
+         [](CTestDlg& d) {
+             d.SetTimer(7, 100, nullptr);
+             ASSERT_TRUE(FrameworkTest::FireTimer(&d, 7));
+         },
+         [](CTestDlg& d) { return d.timerTicks; }},
+        {"paint", WM_PAINT, true,
+         [](CTestDlg& d) {
+             d.m_probe.Invalidate();
+             d.m_probe.UpdateWindow();
+         },
+         [](CTestDlg& d) { return d.m_probe.ctlColorCalls; }},
+    };
+    enum { None, AtProbe, AtDialog };
+    for (const Kind& kind : kinds) {
+        for (int consumer : {None, AtProbe, AtDialog}) {
+            if (consumer == AtProbe && !kind.reachesProbe) continue;
+            SCOPED_TRACE(std::string(kind.name) + " consumed at " + std::to_string(consumer));
+            FrameworkTest::UseManualTimers(true);
+            CTestDlg dlg;
+            dlg.RunWith([&](CTestDlg& d) {
+                PumpPending();
+                d.m_probe.consume = consumer == AtProbe ? kind.message : 0;
+                d.consume = consumer == AtDialog ? kind.message : 0;
+                d.log.clear();
+                const int before = kind.handled(d);
+                kind.trigger(d);
+                const std::vector<std::string> expectedChain =
+                    !kind.reachesProbe ? std::vector<std::string>{"dialog"}
+                    : consumer == AtProbe ? std::vector<std::string>{"probe"}
+                                          : std::vector<std::string>{"probe", "dialog"};
+                EXPECT_EQ(Entries(d.log, kind.message, kind.reachesProbe ? kProbe : 0), expectedChain);
+                EXPECT_EQ(kind.handled(d) - before, consumer == None ? 1 : 0);
+            });
+        }
+    }
+}
+
+TEST_F(FrameworkGui, RealTimersTickThroughPreTranslation) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.SetTimer(3, 1, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return d.timerTicks >= 3; }));
+        d.KillTimer(3);
+        EXPECT_GE(Entries(d.log, WM_TIMER).size(), 3u);
+        EXPECT_EQ(d.timerIds.front(), 3u);
+    });
+}
+
+TEST_F(FrameworkGui, CommandsAndSentMessagesSkipPreTranslationPostedOnesDoNot) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        PumpPending();
+        d.log.clear();
+        FrameworkTest::Click(d.GetDlgItem(kOther));
+        EXPECT_EQ(d.otherClicks, 1);
+        EXPECT_FALSE(Entries(d.log, WM_LBUTTONUP).empty());  // the click's input was pre-translated
+        EXPECT_TRUE(Entries(d.log, WM_COMMAND).empty());
+
+        EXPECT_EQ(d.SendMessage(UM_STOP, 1, 1), 1);
+        EXPECT_EQ(d.stops, 1);
+        EXPECT_TRUE(Entries(d.log, UM_STOP).empty());
+        EXPECT_EQ(d.SendMessage(WM_USER + 99, 0, 0), 0);  // no handler: default
+
+        ASSERT_TRUE(d.PostMessage(UM_PAUSE, 1, 1));
+        EXPECT_EQ(d.pauses, 0);
+        ASSERT_TRUE(PumpUntil([&] { return d.pauses == 1; }));
+        EXPECT_EQ(Entries(d.log, UM_PAUSE), std::vector<std::string>{"dialog"});
+
+        EXPECT_EQ(d.GetDlgItem(kProbe), &d.m_probe);
+        EXPECT_EQ(d.GetDlgItem(kProbe)->SendMessage(kProbeMessage), 77);
+    });
+}
+
+TEST_F(FrameworkGui, DialogManagerTurnsKeysIntoCommands) {
+    struct Case {
+        const char* name;
+        int focus;
+        bool disableOk;
+        UINT key;
+        unsigned modifiers;
+        INT_PTR result;
+        int otherClicks;
+    } cases[] = {
+        {"Enter in an edit box gives the default button", kNumber, false, VK_RETURN, 0, IDOK, 0},
+        {"Enter on a push button gives that button", kOther, false, VK_RETURN, 0, kBodyDone, 1},
+        {"Enter on Cancel", IDCANCEL, false, VK_RETURN, 0, IDCANCEL, 0},
+        {"Enter with the default button disabled does nothing", kNumber, true, VK_RETURN, 0, kBodyDone, 0},
+        {"ESC cancels", kNumber, false, VK_ESCAPE, 0, IDCANCEL, 0},
+        {"Alt+F4 closes", kNumber, false, VK_F4, FrameworkTest::ModAlt, IDCANCEL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDlg dlg;
+        const INT_PTR result = dlg.RunWith([&](CTestDlg& d) {
+            if (c.disableOk) d.GetDlgItem(IDOK)->EnableWindow(FALSE);
+            d.GetDlgItem(c.focus)->SetFocus();
+            ASSERT_EQ(CWnd::GetFocus(), d.GetDlgItem(c.focus));
+            FrameworkTest::PressKey(c.key, c.modifiers);
+            PumpPending();
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(dlg.otherClicks, c.otherClicks);
+    }
+    CTestDlg closed;
+    EXPECT_EQ(closed.RunWith([](CTestDlg& d) { FrameworkTest::CloseBox(&d); }), IDCANCEL);
+}
+
+TEST_F(FrameworkGui, DisablingTheFocusedControlLeavesTheFocusWithTheDialog) {
+    CTestDlg dlg;
+    const INT_PTR result = dlg.RunWith([](CTestDlg& d) {
+        d.GetDlgItem(IDOK)->SetFocus();
+        d.GetDlgItem(IDOK)->EnableWindow(FALSE);
+        EXPECT_EQ(CWnd::GetFocus(), &d);  // not the next control (Cancel)
+        FrameworkTest::PressKey(VK_RETURN);  // the default button is disabled: nothing
+        EXPECT_TRUE(d.IsModalRunning());
+        d.GetDlgItem(IDOK)->EnableWindow(TRUE);
+        FrameworkTest::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(FrameworkGui, F1ReachesTheApplicationsHelp) {
+    std::vector<std::string> opened;
+    int answer = 33;
+    FrameworkTest::SetHelpOpener([&](const char* path) {
+        opened.push_back(path);
+        return answer;
+    });
+    CTestDlg dlg;
+    dlg.RunWith([&](CTestDlg& d) {
+        AfxGetApp()->m_pMainWnd = &d;
+        d.GetDlgItem(kNumber)->SetFocus();
+        FrameworkTest::PressKey(VK_F1, FrameworkTest::ModShift);  // not plain F1: nothing
+        EXPECT_TRUE(opened.empty());
+        FrameworkTest::PressKey(VK_F1);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], AfxGetApp()->m_pszHelpFilePath);
+        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty());
+
+        answer = 2;
+        FrameworkTest::QueueMessageBoxAnswer(IDOK);
+        FrameworkTest::PressKey(VK_F1);
+        ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
+        const auto& box = FrameworkTest::MessageBoxes()[0];
+        EXPECT_EQ(box.text, "Failed to launch help.");
+        EXPECT_EQ(box.caption, AfxGetAppName());
+        EXPECT_EQ(box.type, MB_ICONEXCLAMATION);
+        AfxGetApp()->m_pMainWnd = nullptr;
+    });
+}
+
+TEST_F(FrameworkGui, ARealMessageBoxInAHandlerKeepsTimersTicking) {
+    FrameworkTest::ScriptMessageBoxes(false);
+    CTestDlg dlg;
+    int ticksAtOpen = -1, ticksAtClose = -1;
+    QString shownText;
+    bool afterBox = false;
+    dlg.onOther = [&] {
+        dlg.MessageBox("Box open", "Caption", MB_OK);
+        afterBox = true;
+    };
+    dlg.RunWith([&](CTestDlg& d) {
+        d.SetTimer(5, 2, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            if (ticksAtOpen < 0) {
+                ticksAtOpen = d.timerTicks;
+                shownText = box->text();
+            }
+            if (d.timerTicks >= ticksAtOpen + 3 || clock.elapsed() > 10000) {
+                ticksAtClose = d.timerTicks;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        closer.start(5);
+        FrameworkTest::Click(d.GetDlgItem(kOther));  // returns when the box is closed
+        closer.stop();
+        d.KillTimer(5);
+    });
+    EXPECT_TRUE(afterBox);
+    EXPECT_EQ(shownText, QStringLiteral("Box open"));
+    ASSERT_GE(ticksAtOpen, 0);
+    EXPECT_GE(ticksAtClose - ticksAtOpen, 3);
+}
+
+TEST_F(FrameworkGui, ModalDialogsStartFocusedCentredAndDisableTheirOwner) {
+    CTestDlg unknown(nullptr, 4711);
+    EXPECT_EQ(unknown.DoModal(), -1);
+
+    CTestDlg endsEarly;
+    endsEarly.onInit = [](CTestDlg& d) { d.EndDialog(42); };
+    EXPECT_EQ(endsEarly.DoModal(), 42);
+
+    CTestDlg outer;
+    outer.RunWith([](CTestDlg& o) {
+        EXPECT_EQ(CWnd::GetFocus(), o.GetDlgItem(IDOK));  // the first WS_TABSTOP control
+        EXPECT_EQ(o.GetDlgItem(IDOK)->GetStyle() & WS_TABSTOP, static_cast<DWORD>(WS_TABSTOP));
+        CRect window;
+        o.GetWindowRect(&window);
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE(std::abs(window.left + window.Width() / 2 - work.center().x()), 1);
+        EXPECT_LE(std::abs(window.top + window.Height() / 2 - work.center().y()), 1);
+        EXPECT_TRUE(o.IsWindowEnabled());
+
+        CTestDlg inner;  // no parent: owned by the dialog in front
+        const INT_PTR result = inner.RunWith([&](CTestDlg& i) {
+            EXPECT_FALSE(o.IsWindowEnabled());
+            CRect innerRect, outerRect;
+            i.GetWindowRect(&innerRect);
+            o.GetWindowRect(&outerRect);
+            EXPECT_LE(std::abs(innerRect.left + innerRect.Width() / 2 - (outerRect.left + outerRect.Width() / 2)), 1);
+            // A framework box is owned by the dialog in front and named after the application.
+            FrameworkTest::QueueMessageBoxAnswer(IDOK);
+            EXPECT_EQ(AfxMessageBox("Careful"), IDOK);
+            const auto& box = FrameworkTest::MessageBoxes().back();
+            EXPECT_EQ(box.owner, &i);
+            EXPECT_EQ(box.caption, AfxGetAppName());
+            EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
+            i.EndDialog(IDOK);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(o.IsWindowEnabled());
+        EXPECT_EQ(inner.GetSafeHwnd(), nullptr);
+    });
+    EXPECT_EQ(outer.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(outer.m_probe.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(FrameworkGui, ApplicationNameIsTheExecutablesFileName) {
+    EXPECT_STREQ(AfxGetAppName(), "framework_gui");
+    EXPECT_STREQ(AfxGetApp()->m_pszHelpFilePath + std::strlen(AfxGetApp()->m_pszHelpFilePath) - 18,
+                 "framework_gui.html");
+}
+
+TEST_F(FrameworkGui, PushShowsValuesByTheExchangeKinds) {
+    struct Case {
+        int check, radio;
+        int shownCheck;
+        int checkedA, checkedB;
+    } cases[] = {
+        {1, 0, BST_CHECKED, 1, 0},
+        {0, 1, BST_UNCHECKED, 0, 1},    // the push button between the radios does not count
+        {5, -1, BST_UNCHECKED, 0, 0},   // a check value outside 0..2 shows as 0; -1 checks none
+        {-3, 2, BST_UNCHECKED, 0, 0},   // place 2 is past the group: the next group's C stays
+    };
+    for (const Case& c : cases) {
+        CTestDlg dlg;
+        dlg.RunWith([&](CTestDlg& d) {
+            Button(d, kRadioC)->SetCheck(BST_CHECKED);
+            d.m_check = c.check;
+            d.m_radio = c.radio;
+            d.m_number = 4294967295u;
+            d.m_text = "free text";
+            d.UpdateData(FALSE);
+            EXPECT_EQ(Button(d, kCheck)->GetCheck(), c.shownCheck);
+            EXPECT_EQ(d.m_check, c.shownCheck);
+            EXPECT_EQ(Button(d, kRadioA)->GetCheck(), c.checkedA);
+            EXPECT_EQ(Button(d, kRadioB)->GetCheck(), c.checkedB);
+            EXPECT_EQ(Button(d, kRadioC)->GetCheck(), BST_CHECKED);
+            EXPECT_EQ(TextOf(d, kNumber), "4294967295");
+            EXPECT_EQ(TextOf(d, kText), "free text");
+        });
+    }
+}
+
+TEST_F(FrameworkGui, PullReadsControlsAndClicksChangeThemFirst) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.GetDlgItem(kNumber)->SetWindowText(" 42\t");
+        d.GetDlgItem(kText)->SetWindowText("  kept as is ");
+        FrameworkTest::Click(d.GetDlgItem(kCheck));
+        FrameworkTest::Click(d.GetDlgItem(kRadioB));
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_number, 42u);
+        EXPECT_EQ(d.m_text, "  kept as is ");
+        EXPECT_EQ(d.m_check, 1);
+        EXPECT_EQ(d.m_radio, 1);
+
+        FrameworkTest::Click(d.GetDlgItem(kRadioA));  // checks A, unchecks B
+        FrameworkTest::Click(d.GetDlgItem(kRadioA));  // a checked auto radio stays checked
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_radio, 0);
+        Button(d, kRadioA)->SetCheck(BST_UNCHECKED);
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_radio, -1);
+    });
+}
+
+TEST_F(FrameworkGui, AFailedPullReportsSelectsAndStops) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.m_number = 7;
+        d.m_text = "before";
+        d.UpdateData(FALSE);
+        d.GetDlgItem(kFirst)->SetWindowText("15");
+        d.GetDlgItem(kNumber)->SetWindowText("12x");
+        d.GetDlgItem(kText)->SetWindowText("after");
+        d.GetDlgItem(IDOK)->SetFocus();
+
+        CWnd* focusWhileOpen = nullptr;
+        FrameworkTest::QueueMessageBoxAnswer(IDOK, [&] { focusWhileOpen = CWnd::GetFocus(); });
+        EXPECT_FALSE(d.UpdateData(TRUE));
+        ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
+        const auto& box = FrameworkTest::MessageBoxes()[0];
+        EXPECT_EQ(box.text, "Please enter a positive integer.");
+        EXPECT_EQ(box.caption, AfxGetAppName());
+        EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(focusWhileOpen, d.GetDlgItem(IDOK));  // the focus moves after the box
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kNumber));
+        int start = -1, end = -1;
+        Edit(d, kNumber)->GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 3);
+        EXPECT_EQ(d.m_first, 15u);      // before the bad box: read
+        EXPECT_EQ(d.m_number, 7u);      // the bad box's value stays
+        EXPECT_EQ(d.m_text, "before");  // after it: untouched
+        EXPECT_EQ(d.failures, std::vector<int>{kNumber});
+
+        // Held back by the dialog: no box, the focus stays, the pull still fails.
+        d.reportFailures = false;
+        d.GetDlgItem(kOther)->SetFocus();
+        EXPECT_FALSE(d.UpdateData(TRUE));
+        EXPECT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kOther));
+        EXPECT_EQ(d.failures.size(), 2u);
+    });
+}
+
+TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        EXPECT_EQ(d.m_probe.subclassCalls, 1);  // attached by the first exchange
+        d.m_number = 55;
+        d.UpdateData(FALSE);
+        CEdit* edit = Edit(d, kNumber);
+        edit->SetFocus();
+        edit->SetSel(0, -1);
+        d.UpdateData(FALSE);  // same text: not set again, so the selection stays
+        int start = -1, end = -1;
+        edit->GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 2);
+        d.m_number = 56;
+        d.UpdateData(FALSE);  // a new text replaces the old, selection and all
+        edit->GetSel(start, end);
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(TextOf(d, kNumber), "56");
+        EXPECT_EQ(d.m_probe.subclassCalls, 1);
+    });
+}
+
+TEST_F(FrameworkGui, TimersAreReplacedClampedAndKilled) {
+    FrameworkTest::UseManualTimers(true);
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.SetTimer(1, 500, nullptr);
+        EXPECT_EQ(FrameworkTest::TimerPeriod(&d, 1), 500u);
+        d.SetTimer(1, 0, nullptr);
+        EXPECT_EQ(FrameworkTest::TimerPeriod(&d, 1), 1u);
+        d.SetTimer(1, 0xFFFFFFFFu, nullptr);
+        EXPECT_EQ(FrameworkTest::TimerPeriod(&d, 1), 0x7FFFFFFFu);
+        EXPECT_TRUE(d.KillTimer(1));
+        EXPECT_FALSE(FrameworkTest::IsTimerSet(&d, 1));
+        EXPECT_FALSE(FrameworkTest::FireTimer(&d, 1));
+        EXPECT_FALSE(d.KillTimer(1));
+    });
+}
+
+}  // namespace

@@ -1,0 +1,508 @@
+// The link control on the framework's Qt backend (offscreen): colours, opening
+// by button and key, failure report, tooltip, style changes, hover and
+// capture, hand cursor and fitting. Opening goes through a stand-in opener on
+// PATH that counts its calls, so LaunchUrl runs for real.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "link/hyperlink.h"
+#include "link/launch_url.h"
+#include "platform/framework.h"
+#include "platform/test_seams.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLinkDialogId = 9301;
+constexpr int kCentredLinkId = 2301;
+constexpr const char* kLabel = "vantrel.example.org";
+constexpr const char* kUrl = "https://vantrel.example.org/";
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kTeal = RGB(0, 128, 128);
+constexpr COLORREF kPurple = RGB(128, 0, 128);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+void RegisterLinkDialog() {
+    DialogTemplate t;
+    t.id = kLinkDialogId;
+    t.x = 0;
+    t.y = 0;
+    t.cx = 200;
+    t.cy = 80;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.exStyle = 0;
+    t.caption = "Link test";
+    t.fontName = "MS Sans Serif";
+    t.fontPointSize = 8;
+    t.controls = {
+        {IDC_WEB_LINK, ControlClass::Static, kLabel, 10, 10, 120, 8, SS_LEFT | WS_GROUP},
+        {kCentredLinkId, ControlClass::Static, "centred", 10, 25, 120, 8, SS_CENTER},
+        {IDOK, ControlClass::Button, "OK", 10, 50, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    };
+    RegisterDialogTemplate(t);
+}
+
+// Lets the tests look at what the control keeps.
+class TestLink : public CHyperLink {
+public:
+    using CHyperLink::CtlColor;
+    using CHyperLink::m_dwLinkStyle;
+    using CHyperLink::m_strLinkUrl;
+    using CHyperLink::m_tipLink;
+
+    // The text colour the control asks for when it is painted now.
+    COLORREF TextColour() {
+        CDC* dc = GetDC();
+        CtlColor(dc, CTLCOLOR_STATIC);
+        const COLORREF colour = dc->GetTextColor();
+        ReleaseDC(dc);
+        return colour;
+    }
+    void SetStates(BOOL hovering, BOOL engaged, BOOL visited) {
+        m_bHovering = hovering;
+        m_bEngaged = engaged;
+        m_bLinkVisited = visited;
+    }
+    CRect Client() {
+        CRect r;
+        GetClientRect(r);
+        return r;
+    }
+    CRect InParent() {
+        CRect r;
+        GetWindowRect(r);
+        GetParent()->ScreenToClient(r);
+        return r;
+    }
+};
+
+class LinkDialog : public CDialog {
+public:
+    LinkDialog() : CDialog(kLinkDialogId) {}
+
+    TestLink m_link;
+    TestLink m_centred;
+    std::function<void(LinkDialog&)> beforeAttach;  // runs in OnInitDialog before the exchange
+    bool attachCentred = false;
+
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_WEB_LINK, m_link);
+        if (attachCentred) DDX_Control(pDX, kCentredLinkId, m_centred);
+    }
+    BOOL OnInitDialog() override {
+        if (beforeAttach) beforeAttach(*this);
+        CDialog::OnInitDialog();
+        return TRUE;
+    }
+    CWnd* OkButton() { return GetDlgItem(IDOK); }
+};
+
+class LinkControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FrameworkTest::Reset();
+        FrameworkTest::ScriptMessageBoxes(true);
+        FrameworkTest::SetUnscriptedMessageBoxHandler(
+            [](const FrameworkTest::MessageBoxRecord& box) {
+                ADD_FAILURE() << "unexpected message box: " << box.text;
+                return IDOK;
+            });
+        RegisterLinkDialog();
+        char pattern[] = "/tmp/vantrel-linkgui-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        if (const char* path = std::getenv("PATH")) savedPath_ = path;
+        // Only our stand-ins can be found, and no handler for web pages.
+        setenv("PATH", root_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (root_ + "/data").c_str(), 1);
+        SetOpener(0);
+    }
+    void TearDown() override {
+        FrameworkTest::Reset();
+        if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
+        fs::remove_all(root_);
+    }
+
+    // The desktop's opener: records each target it is given, then exits with `status`.
+    void SetOpener(int status) {
+        const std::string path = root_ + "/xdg-open";
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openedLog() << "'\nexit "
+                            << status << "\n";
+        chmod(path.c_str(), 0755);
+    }
+    std::string openedLog() const { return root_ + "/opened"; }
+    int Opened() const {
+        std::ifstream log(openedLog());
+        int lines = 0;
+        for (std::string line; std::getline(log, line);) {
+            EXPECT_EQ(line, kUrl);
+            ++lines;
+        }
+        return lines;
+    }
+
+    // Runs `body` inside the dialog's modal loop, then ends the dialog.
+    void Run(LinkDialog& dialog, const std::function<void()>& body) {
+        FrameworkTest::QueueModalAction([&](CDialog& d) {
+            // Focus changes need the dialog to be the active window.
+            EXPECT_TRUE(FrameworkTest::PumpUntil([] { return CWnd::GetFocus() != nullptr; }));
+            body();
+            d.EndDialog(IDOK);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+
+    // The link of a dialog, attached with the main window's settings.
+    static void LikeTheMainWindow(LinkDialog& dialog) {
+        dialog.m_link.SetLinkUrl(kUrl);
+        dialog.m_link.ChangeLinkStyle(
+            0,
+            CHyperLink::LINK_UNDERLINE | CHyperLink::LINK_HOVER | CHyperLink::LINK_FOLLOW_ON_PRESS,
+            TRUE);
+    }
+
+    std::string root_;
+    std::optional<std::string> savedPath_;
+};
+
+TEST_F(LinkControlTest, ColourFollowsHoverThenEngagedThenVisited) {
+    LinkDialog dialog;
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        const struct {
+            DWORD extraStyle;
+            BOOL hovering, engaged, visited;
+            COLORREF colour;
+        } cases[] = {
+            {0, FALSE, FALSE, FALSE, kBlue},
+            {0, FALSE, FALSE, TRUE, kPurple},
+            {0, FALSE, TRUE, TRUE, kTeal},
+            {0, TRUE, TRUE, TRUE, kTeal},  // hovering shows only with LINK_HOVER
+            {CHyperLink::LINK_HOVER, TRUE, TRUE, TRUE, kRed},
+            {CHyperLink::LINK_HOVER, TRUE, FALSE, FALSE, kRed},
+            {CHyperLink::LINK_HOVER, FALSE, TRUE, FALSE, kTeal},
+            {CHyperLink::LINK_NO_ACTIVE_COLOUR, FALSE, TRUE, TRUE, kPurple},
+            {CHyperLink::LINK_NO_ACTIVE_COLOUR, FALSE, TRUE, FALSE, kBlue},
+            {CHyperLink::LINK_NO_ACTIVE_COLOUR | CHyperLink::LINK_HOVER, TRUE, TRUE, FALSE, kRed},
+        };
+        const DWORD base = link.m_dwLinkStyle;
+        for (const auto& c : cases) {
+            link.m_dwLinkStyle = base | c.extraStyle;
+            link.SetStates(c.hovering, c.engaged, c.visited);
+            EXPECT_EQ(link.TextColour(), c.colour)
+                << "style " << link.m_dwLinkStyle << " hover " << c.hovering << " engaged "
+                << c.engaged << " visited " << c.visited;
+        }
+        CDC* dc = link.GetDC();
+        dc->SetBkMode(OPAQUE);
+        EXPECT_EQ(link.CtlColor(dc, CTLCOLOR_STATIC),
+                  static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        EXPECT_EQ(dc->GetBkMode(), TRANSPARENT);
+        link.ReleaseDC(dc);
+    });
+}
+
+// Whether a column of the label, top to bottom, shows the colour somewhere
+// (the underline crosses every column of the text).
+bool ColumnShows(TestLink& link, COLORREF colour) {
+    const CRect client = link.Client();
+    for (int y = 0; y < client.Height(); ++y) {
+        if (FrameworkTest::PixelAt(&link, CPoint(client.Width() / 2, y)) == colour) return true;
+    }
+    return false;
+}
+
+TEST_F(LinkControlTest, PaintsTheUnderlinedLabelInTheColourItAsksFor) {
+    LinkDialog dialog;
+    dialog.beforeAttach = LikeTheMainWindow;
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        EXPECT_TRUE(ColumnShows(link, kBlue));
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(2, 2));
+        FrameworkTest::PumpPending();
+        EXPECT_TRUE(ColumnShows(link, kRed));
+        EXPECT_FALSE(ColumnShows(link, kBlue));
+    });
+}
+
+TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurple) {
+    LinkDialog dialog;
+    dialog.beforeAttach = [](LinkDialog& d) {
+        d.m_link.ChangeLinkStyle(0, CHyperLink::LINK_HOVER);
+    };
+    dialog.m_link.SetLinkUrl(kUrl);
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        EXPECT_EQ(link.TextColour(), kBlue);
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(2, 2));
+        FrameworkTest::Click(&link);
+        EXPECT_EQ(Opened(), 1);
+        EXPECT_EQ(CWnd::GetFocus(), &link);
+        EXPECT_EQ(link.TextColour(), kRed) << "the pointer is still over the link";
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(-20, -20));
+        EXPECT_EQ(link.TextColour(), kTeal);
+        dialog.OkButton()->SetFocus();
+        EXPECT_EQ(link.TextColour(), kPurple);
+    });
+}
+
+TEST_F(LinkControlTest, FollowOnPressOpensOnceOnTheButtonDown) {
+    LinkDialog dialog;
+    dialog.beforeAttach = LikeTheMainWindow;
+    Run(dialog, [&] {
+        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONDOWN, CPoint(2, 2));
+        EXPECT_EQ(Opened(), 1);
+        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
+        EXPECT_EQ(Opened(), 1);
+    });
+}
+
+TEST_F(LinkControlTest, WithoutFollowOnPressTheButtonUpOpens) {
+    LinkDialog dialog;
+    dialog.m_link.SetLinkUrl(kUrl);
+    Run(dialog, [&] {
+        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONDOWN, CPoint(2, 2));
+        EXPECT_EQ(Opened(), 0);
+        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
+        EXPECT_EQ(Opened(), 1);
+        // The link has the focus, so it is engaged: a button-up alone opens it.
+        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
+        EXPECT_EQ(Opened(), 2);
+    });
+}
+
+TEST_F(LinkControlTest, SpaceOpensWhenTheKeyReachesTheControl) {
+    LinkDialog dialog;
+    dialog.m_link.SetLinkUrl(kUrl);
+    Run(dialog, [&] {
+        dialog.m_link.SetFocus();
+        FrameworkTest::PressKey('A');
+        EXPECT_EQ(Opened(), 0);
+        FrameworkTest::PressKey(VK_SPACE);
+        EXPECT_EQ(Opened(), 1);
+    });
+}
+
+TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedState) {
+    const char* kNoHandler =
+        "Can't open link:\n\nThere is no application associated\nwith the given filename "
+        "extension.";
+    LinkDialog dialog;
+    dialog.m_link.SetLinkUrl(kUrl);
+    // The visited colour shows even while the link is engaged.
+    dialog.m_link.ChangeLinkStyle(0, CHyperLink::LINK_NO_ACTIVE_COLOUR);
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        const auto failingClick = [&] {
+            SetOpener(3);  // no handler, and none registered for web pages
+            const std::size_t beeps = FrameworkTest::Beeps().size();
+            FrameworkTest::QueueMessageBoxAnswer(IDOK, [&] {
+                EXPECT_EQ(FrameworkTest::Beeps().size(), beeps + 1) << "the beep comes first";
+            });
+            FrameworkTest::Click(&link);
+        };
+
+        failingClick();
+        EXPECT_EQ(link.TextColour(), kBlue);
+        SetOpener(0);
+        FrameworkTest::Click(&link);
+        EXPECT_EQ(link.TextColour(), kPurple);
+        failingClick();
+        EXPECT_EQ(link.TextColour(), kPurple);
+
+        EXPECT_EQ(Opened(), 3);
+        EXPECT_EQ(FrameworkTest::Beeps(),
+                  (std::vector<UINT>{MB_ICONEXCLAMATION, MB_ICONEXCLAMATION}));
+        const auto& boxes = FrameworkTest::MessageBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        for (const auto& box : boxes) {
+            EXPECT_EQ(box.text, kNoHandler);
+            EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
+            EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
+        }
+    });
+}
+
+TEST_F(LinkControlTest, AttachmentFillsAnEmptyAddressOrLabelFromTheOther) {
+    LinkDialog dialog;
+    dialog.attachCentred = true;
+    dialog.beforeAttach = [](LinkDialog& d) {
+        d.GetDlgItem(kCentredLinkId)->SetWindowText("");
+        d.m_centred.SetLinkUrl(kUrl);
+    };
+    Run(dialog, [&] {
+        CString text;
+        EXPECT_EQ(dialog.m_link.m_strLinkUrl, kLabel);
+        dialog.m_link.GetWindowText(text);
+        EXPECT_EQ(text, kLabel);
+        dialog.m_centred.GetWindowText(text);
+        EXPECT_EQ(text, kUrl);
+    });
+}
+
+TEST_F(LinkControlTest, SetLinkUrlChangesTheTipRefitsAndShowsButKeepsTheLabel) {
+    LinkDialog dialog;
+    dialog.m_link.SetLinkUrl(kUrl);
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        CString text;
+        link.m_tipLink.GetText(text, &link, 1);
+        EXPECT_EQ(text, kUrl);
+        CRect tool;
+        ASSERT_TRUE(link.m_tipLink.GetToolRect(tool, &link, 1));
+        EXPECT_EQ(tool, link.Client());
+
+        // A label the host changes is not refitted by itself...
+        const CRect before = link.Client();
+        link.SetWindowText("a much longer label than the host name");
+        EXPECT_EQ(link.Client(), before);
+        link.ShowWindow(SW_HIDE);
+        // ...but with the next address.
+        link.SetLinkUrl("https://other.example/");
+        EXPECT_GT(link.Client().Width(), before.Width());
+        EXPECT_TRUE(link.IsWindowVisible());
+        link.GetWindowText(text);
+        EXPECT_EQ(text, "a much longer label than the host name");
+        link.m_tipLink.GetText(text, &link, 1);
+        EXPECT_EQ(text, "https://other.example/");
+        ASSERT_TRUE(link.m_tipLink.GetToolRect(tool, &link, 1));
+        EXPECT_EQ(tool, before) << "the tool keeps the rectangle of the attachment";
+    });
+}
+
+TEST_F(LinkControlTest, ChangeLinkStyleRefusesAFlagBothRemovedAndAdded) {
+    TestLink unattached;
+    EXPECT_STREQ(unattached.GetRuntimeClass()->m_lpszClassName, "CHyperLink");
+    EXPECT_TRUE(unattached.IsKindOf(RUNTIME_CLASS(CStatic)));
+    EXPECT_EQ(unattached.m_dwLinkStyle, 0x15u);
+    EXPECT_FALSE(unattached.ChangeLinkStyle(CHyperLink::LINK_HOVER, CHyperLink::LINK_HOVER));
+    EXPECT_EQ(unattached.m_dwLinkStyle, 0x15u);
+    EXPECT_TRUE(unattached.ChangeLinkStyle(CHyperLink::LINK_AUTOSIZE, CHyperLink::LINK_HOVER));
+    EXPECT_EQ(unattached.m_dwLinkStyle, 0x13u);
+
+    LinkDialog dialog;
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        const auto underlined = [&] {
+            LOGFONT lf{};
+            link.GetFont()->GetLogFont(&lf);
+            return lf.lfUnderline != 0;
+        };
+        ASSERT_NE(link.GetFont(), nullptr);
+        EXPECT_TRUE(underlined());
+        EXPECT_FALSE(link.ChangeLinkStyle(CHyperLink::LINK_UNDERLINE | CHyperLink::LINK_HOVER,
+                                          CHyperLink::LINK_UNDERLINE));
+        EXPECT_EQ(link.m_dwLinkStyle, 0x15u);
+        EXPECT_TRUE(underlined());
+        // Not applied: the flags change, the font waits.
+        EXPECT_TRUE(link.ChangeLinkStyle(CHyperLink::LINK_UNDERLINE, 0, FALSE));
+        EXPECT_EQ(link.m_dwLinkStyle, 0x14u);
+        EXPECT_TRUE(underlined());
+        EXPECT_TRUE(link.ChangeLinkStyle(0, CHyperLink::LINK_UNDERLINE, TRUE));
+        EXPECT_TRUE(underlined());
+        link.ShowWindow(SW_HIDE);
+        EXPECT_TRUE(link.ChangeLinkStyle(CHyperLink::LINK_UNDERLINE, 0, TRUE));
+        EXPECT_FALSE(underlined());
+        EXPECT_TRUE(link.IsWindowVisible()) << "a font change shows the control";
+    });
+}
+
+TEST_F(LinkControlTest, LosingTheFocusEndsTheHoverButKeepsTheCapture) {
+    LinkDialog dialog;
+    dialog.beforeAttach = LikeTheMainWindow;
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(2, 2));
+        EXPECT_EQ(link.TextColour(), kRed);
+        EXPECT_EQ(CWnd::GetCapture(), &link);
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(3, 2));
+        EXPECT_EQ(link.TextColour(), kRed) << "moving inside keeps the hover";
+
+        link.SetFocus();
+        dialog.OkButton()->SetFocus();
+        EXPECT_EQ(link.TextColour(), kBlue);
+        EXPECT_EQ(CWnd::GetCapture(), &link);
+        // The next movement, even outside, starts a hover again...
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(-30, -30));
+        EXPECT_EQ(link.TextColour(), kRed);
+        EXPECT_EQ(CWnd::GetCapture(), &link);
+        // ...and the one after it ends it and lets the capture go.
+        FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(-30, -30));
+        EXPECT_EQ(link.TextColour(), kBlue);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    });
+}
+
+TEST_F(LinkControlTest, TheFirstLinkWithoutNoHandCursorGivesEveryLinkTheHand) {
+    CHyperLink::s_hHandCursor = nullptr;  // as in a fresh process
+    {
+        LinkDialog dialog;
+        dialog.m_link.ChangeLinkStyle(0, CHyperLink::LINK_NO_HAND_CURSOR);
+        Run(dialog, [&] {
+            FrameworkTest::Mouse(&dialog.m_link, WM_MOUSEMOVE, CPoint(2, 2));
+            EXPECT_EQ(CHyperLink::s_hHandCursor, nullptr);
+            EXPECT_FALSE(FrameworkTest::ShowsHandCursor(&dialog.m_link));
+        });
+    }
+    LinkDialog dialog;
+    dialog.attachCentred = true;
+    dialog.m_link.ChangeLinkStyle(0, CHyperLink::LINK_NO_HAND_CURSOR);
+    Run(dialog, [&] {
+        EXPECT_NE(CHyperLink::s_hHandCursor, nullptr);
+        FrameworkTest::Mouse(&dialog.m_link, WM_MOUSEMOVE, CPoint(2, 2));
+        EXPECT_TRUE(FrameworkTest::ShowsHandCursor(&dialog.m_link));
+    });
+}
+
+TEST_F(LinkControlTest, AttachmentFitsTheControlToItsLabel) {
+    LinkDialog dialog;
+    dialog.attachCentred = true;
+    CRect leftBefore, centredBefore;
+    dialog.beforeAttach = [&](LinkDialog& d) {
+        d.GetDlgItem(IDC_WEB_LINK)->GetWindowRect(leftBefore);
+        d.ScreenToClient(leftBefore);
+        d.GetDlgItem(kCentredLinkId)->GetWindowRect(centredBefore);
+        d.ScreenToClient(centredBefore);
+    };
+    Run(dialog, [&] {
+        for (TestLink* link : {&dialog.m_link, &dialog.m_centred}) {
+            CString label;
+            link->GetWindowText(label);
+            CDC* dc = link->GetDC();
+            CFont* previous = dc->SelectObject(link->GetFont());
+            const CSize extent = dc->GetTextExtent(label);
+            dc->SelectObject(previous);
+            link->ReleaseDC(dc);
+            EXPECT_EQ(link->Client().Width(), extent.cx) << label;
+            EXPECT_EQ(link->Client().Height(), extent.cy) << label;
+        }
+        EXPECT_EQ(dialog.m_link.InParent().TopLeft(), leftBefore.TopLeft());
+        const CRect centred = dialog.m_centred.InParent();
+        EXPECT_EQ(centred.top, centredBefore.top);
+        EXPECT_NEAR(centred.left + centred.right, centredBefore.left + centredBefore.right, 1)
+            << "the middle stays";
+        EXPECT_LT(centred.Width(), centredBefore.Width());
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,447 @@
+// The main window under Qt offscreen, with a recording desktop, a clock set
+// by hand, timers fired by hand and scripted boxes and file dialogs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/fake_desktop.h"
+#include "platform/framework.h"
+#include "platform/test_seams.h"
+#include "res/resource.h"
+#include "ui/about_dlg.h"
+#include "ui/app.h"
+#include "ui/main_dlg.h"
+
+namespace fs = std::filesystem;
+namespace ft = FrameworkTest;
+
+namespace {
+
+std::string g_hookTitle;
+
+KeyboardHook* RecordHookTitle(const std::string& title, std::vector<HotkeyFailure>*) {
+    g_hookTitle = title;
+    return nullptr;
+}
+
+KeyboardHook* FailEsc(const std::string&, std::vector<HotkeyFailure>* failures) {
+    failures->push_back({27, "ESC", "another program already holds this key"});
+    return nullptr;
+}
+
+std::string Text(CWnd& dlg, int id) {
+    CString text;
+    dlg.GetDlgItem(id)->GetWindowText(text);
+    return text.str();
+}
+
+int Check(CWnd& dlg, int id) { return static_cast<CButton*>(dlg.GetDlgItem(id))->GetCheck(); }
+
+std::vector<std::string> ListLines(CWnd& dlg) {
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_POINT_LIST));
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString line;
+        list->GetText(i, line);
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+void SetText(CWnd& dlg, int id, const char* text) { dlg.GetDlgItem(id)->SetWindowText(text); }
+
+class MainDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ft::Reset();
+        ft::ScriptMessageBoxes();
+        ft::SetUnscriptedMessageBoxHandler([](const ft::MessageBoxRecord& box) {
+            ADD_FAILURE() << "unexpected box: " << box.text;
+            return IDOK;
+        });
+        ft::ScriptFileDialogs();
+        ft::UseManualTimers();
+        ft::SetClock(1000);
+        g_hookTitle.clear();
+    }
+    void TearDown() override { ft::Reset(); }
+
+    // Runs the main window with `body` inside its modal loop, then closes it.
+    void RunWindow(const std::function<void(CMainDlg&)>& body,
+                   HotkeyInstaller hotkeys = &RecordHookTitle) {
+        CMainDlg dlg(desktop, nullptr, hotkeys);
+        ft::QueueModalAction([&](CDialog&) {
+            // Keys go where the focus is: wait until the window has it.
+            EXPECT_TRUE(ft::PumpUntil([] { return CWnd::GetFocus() != nullptr; }));
+            body(dlg);
+            if (dlg.IsModalRunning()) dlg.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+
+    // SPACE at a screen position while the window has the focus.
+    void CaptureAt(std::int32_t x, std::int32_t y) {
+        desktop.SetCursor({x, y});
+        ft::PressKey(VK_SPACE);
+    }
+
+    void Tick(CMainDlg& dlg) { ASSERT_TRUE(ft::FireTimer(&dlg, IDT_RUN)); }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : ft::MessageBoxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    FakeDesktop desktop;
+};
+
+TEST_F(MainDlgTest, StartsWithTheDefaultsOnViewAndTheFocusOnStart) {
+    RunWindow([&](CMainDlg& dlg) {
+        CString title;
+        dlg.GetWindowText(title);
+        EXPECT_EQ(title, "Vantrel Ver 1.0");
+        EXPECT_EQ(g_hookTitle, "Vantrel Ver 1.0");
+        EXPECT_TRUE(dlg.GetExStyle() & WS_EX_TOPMOST);
+        EXPECT_EQ(Check(dlg, IDC_ALWAYS_TOP), BST_CHECKED);
+        EXPECT_EQ(Text(dlg, IDC_LAST_X), "0");
+        EXPECT_EQ(Text(dlg, IDC_LAST_Y), "0");
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "500");
+        EXPECT_EQ(Text(dlg, IDC_STOP_CLICKS), "0");
+        EXPECT_EQ(Text(dlg, IDC_STOP_MINUTES), "0");
+        EXPECT_EQ(Check(dlg, IDC_LEFT_BUTTON), BST_CHECKED);
+        EXPECT_EQ(Check(dlg, IDC_RIGHT_BUTTON), BST_UNCHECKED);
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "0");
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "0");
+        EXPECT_EQ(Text(dlg, IDC_ELAPSED), "");
+        EXPECT_TRUE(ListLines(dlg).empty());
+        EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDOK));
+
+        CMenu* menu = dlg.GetSystemMenu(FALSE);
+        ASSERT_NE(menu, nullptr);
+        const int n = menu->GetMenuItemCount();
+        ASSERT_GE(n, 2);
+        EXPECT_EQ(menu->Items()[n - 2].flags & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+        EXPECT_EQ(menu->Items()[n - 1].id, static_cast<UINT_PTR>(IDM_ABOUTBOX));
+        EXPECT_EQ(menu->Items()[n - 1].text, "&About Vantrel...");
+
+        CString link;
+        dlg.GetDlgItem(IDC_WEB_LINK)->GetWindowText(link);
+        EXPECT_FALSE(link.IsEmpty());
+    });
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MainDlgTest, SpaceCapturesWhateverControlHasTheFocusAndDoesNothingElse) {
+    RunWindow([&](CMainDlg& dlg) {
+        const int focusTargets[] = {IDOK, IDC_SAVE, IDC_ALWAYS_TOP, IDC_RIGHT_BUTTON,
+                                    IDC_INTERVAL, IDC_POINT_LIST};
+        int x = 300;
+        for (int id : focusTargets) {
+            SCOPED_TRACE(id);
+            dlg.GetDlgItem(id)->SetFocus();
+            CaptureAt(x, 40 + id % 7);
+            ++x;
+        }
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "6");
+        EXPECT_EQ(Text(dlg, IDC_LAST_X), "305");
+        EXPECT_EQ(ListLines(dlg).size(), 6u);
+        EXPECT_EQ(Check(dlg, IDC_ALWAYS_TOP), BST_CHECKED);
+        EXPECT_EQ(Check(dlg, IDC_RIGHT_BUTTON), BST_UNCHECKED);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "500");
+        EXPECT_FALSE(dlg.Run().IsRunning());
+        EXPECT_TRUE(ft::FileDialogs().empty());
+        EXPECT_TRUE(desktop.Log().empty());
+    });
+}
+
+TEST_F(MainDlgTest, ListShowsTheLinesInTextOrderAndNegativeXAsItsBits) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 5);
+        CaptureAt(1200, 7);
+        CaptureAt(-1, 9);
+        EXPECT_EQ(ListLines(dlg),
+                  (std::vector<std::string>{"X=-1, Y=9", "X=1200, Y=7", "X=300, Y=5"}));
+        EXPECT_EQ(Text(dlg, IDC_LAST_X), "4294967295");
+        EXPECT_EQ(Text(dlg, IDC_LAST_Y), "9");
+    });
+}
+
+TEST_F(MainDlgTest, DeleteInAnEditBoxClearsTheListAndNoCharacter) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(10, 10);
+        CaptureAt(20, 20);
+        auto* interval = static_cast<CEdit*>(dlg.GetDlgItem(IDC_INTERVAL));
+        interval->SetFocus();
+        interval->SetSel(0, 0);
+        ft::PressKey(VK_DELETE);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "500");
+        EXPECT_TRUE(ListLines(dlg).empty());
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "0");
+        EXPECT_EQ(Text(dlg, IDC_LAST_X), "0");
+    });
+}
+
+TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        CaptureAt(5, 6);
+        CaptureAt(10, 20);
+        desktop.ClearLog();
+        ft::PressKey(VK_RETURN);
+        ASSERT_TRUE(dlg.Run().IsRunning());
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(500));
+        EXPECT_FALSE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_INTERVAL)->IsWindowEnabled());
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_SAVE)->IsWindowEnabled());
+        ft::AdvanceClock(61);
+        Tick(dlg);
+        Tick(dlg);
+        Tick(dlg);
+        EXPECT_EQ(desktop.Log(), (std::vector<std::string>{
+                                     "move 300,40", "down left", "up left", "move 5,6",
+                                     "down left", "up left", "move 10,20", "down left",
+                                     "up left", "move 300,40", "down left", "up left"}));
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "4");
+        EXPECT_EQ(Text(dlg, IDC_ELAPSED), "00:01:01");
+
+        ft::PressKey(VK_RETURN);  // no effect while running
+        EXPECT_EQ(desktop.Log().size(), 12u);
+    });
+}
+
+TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(1, 1);
+        CaptureAt(2, 2);
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);  // slot 1
+        EXPECT_EQ(dlg.SendMessage(UM_STOP, 1, 1), 1);
+        EXPECT_FALSE(dlg.Run().IsRunning());
+        EXPECT_FALSE(ft::IsTimerSet(&dlg, IDT_RUN));
+        EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_STOP_MINUTES)->IsWindowEnabled());
+
+        ft::PressKey(VK_RETURN);  // fresh start on slot 0
+        Tick(dlg);                // slot 1
+        desktop.ClearLog();
+        ft::QueueMessageBoxAnswer(IDOK, [&] {
+            // The release of the key comes while the box is open.
+            EXPECT_EQ(dlg.SendMessage(UM_PAUSE, 1, 1), 1);
+            EXPECT_FALSE(ft::IsTimerSet(&dlg, IDT_RUN));
+        });
+        EXPECT_EQ(dlg.SendMessage(UM_PAUSE, 1, 1), 1);
+        ASSERT_EQ(ft::MessageBoxes().size(), 1u);
+        EXPECT_EQ(ft::MessageBoxes()[0].text, "Program has been paused. Click [Start] to restart");
+        EXPECT_EQ(ft::MessageBoxes()[0].caption, AfxGetAppName());
+        EXPECT_TRUE(dlg.Run().IsPaused());
+
+        ft::PressKey(VK_RETURN);  // resumes on the slot clicked last
+        EXPECT_EQ(desktop.Log().front(), "move 2,2");
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
+    });
+}
+
+TEST_F(MainDlgTest, ClickLimitStopsAfterExactlyThatManyClicks) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(7, 8);
+        SetText(dlg, IDC_STOP_CLICKS, "3");
+        desktop.ClearLog();
+        ft::PressKey(VK_RETURN);
+        for (int i = 0; i < 5 && dlg.Run().IsRunning(); ++i) Tick(dlg);
+        EXPECT_FALSE(dlg.Run().IsRunning());
+        int presses = 0;
+        for (const auto& e : desktop.Log()) presses += e.rfind("down", 0) == 0;
+        EXPECT_EQ(presses, 3);
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_STOP_CLICKS)->IsWindowEnabled());
+    });
+}
+
+TEST_F(MainDlgTest, MinuteLimitStopsAtTheFirstTickWithThatManyMinutes) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(7, 8);
+        SetText(dlg, IDC_STOP_MINUTES, "1");
+        ft::PressKey(VK_RETURN);
+        ft::AdvanceClock(59);
+        Tick(dlg);
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        ft::AdvanceClock(1);
+        Tick(dlg);
+        EXPECT_FALSE(dlg.Run().IsRunning());
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "2");
+    });
+}
+
+TEST_F(MainDlgTest, AnUnreadableSettingIsReportedOnceUntilItsTextChanges) {
+    RunWindow([&](CMainDlg& dlg) {
+        SetText(dlg, IDC_STOP_CLICKS, "7");
+        dlg.UpdateData(TRUE);
+        dlg.GetDlgItem(IDOK)->SetFocus();
+        SetText(dlg, IDC_INTERVAL, "");
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_SHIFT);  // any message pulls
+        ASSERT_EQ(Boxes(), (std::vector<std::string>{"Please enter a positive integer."}));
+        EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
+                  static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_EQ(ft::MessageBoxes()[0].caption, AfxGetAppName());
+        CWnd* interval = dlg.GetDlgItem(IDC_INTERVAL);
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        // The click limit after the failed box was not read.
+        EXPECT_EQ(dlg.Run().m_nStopClicks, 7u);
+
+        // Further messages meet the same box without a new report.
+        ft::PressKey(VK_SHIFT);
+        ft::Mouse(&dlg, WM_MOUSEMOVE, CPoint(5, 5));
+        EXPECT_EQ(ft::MessageBoxes().size(), 1u);
+
+        // The user types a digit: the box reads again.
+        SetText(dlg, IDC_INTERVAL, "250");
+        ft::PressKey(VK_SHIFT);
+        EXPECT_EQ(dlg.Run().m_nInterval, 250u);
+
+        // Emptied again: reported again, once.
+        SetText(dlg, IDC_INTERVAL, "");
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_SHIFT);
+        ft::PressKey(VK_SHIFT);
+        EXPECT_EQ(ft::MessageBoxes().size(), 2u);
+        SetText(dlg, IDC_INTERVAL, "500");
+    });
+}
+
+class PointFileDlgTest : public MainDlgTest {
+protected:
+    void SetUp() override {
+        MainDlgTest::SetUp();
+        m_dir = fs::temp_directory_path() / ("vantrel-ui-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        MainDlgTest::TearDown();
+    }
+    fs::path m_dir;
+};
+
+TEST_F(PointFileDlgTest, SaveWritesTheFileThatLoadBringsBack) {
+    const std::string path = (m_dir / "points").string();  // typed without an extension
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        CaptureAt(5, 6);
+        ft::QueueFileDialogPath(path);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+        ASSERT_EQ(ft::FileDialogs().size(), 1u);
+        const ft::FileDialogRecord& save = ft::FileDialogs()[0];
+        EXPECT_FALSE(save.open);
+        EXPECT_EQ(save.title, "Save to File");
+        EXPECT_EQ(save.filter, "XY File (*.XYF)|*.XYF|");
+        EXPECT_EQ(save.defExt, "XYF");
+        EXPECT_EQ(save.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+        ASSERT_EQ(fs::file_size(path + ".XYF"), 8000u);
+
+        ft::PressKey(VK_DELETE);
+        ft::QueueFileDialogPath(path + ".XYF");
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_EQ(ft::FileDialogs()[1].title, "Open file");
+        EXPECT_TRUE(ft::FileDialogs()[1].open);
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=300 Y=40", "X=5 Y=6"}));
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "2");
+        EXPECT_EQ(Text(dlg, IDC_LAST_X), "0");
+
+        desktop.ClearLog();
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);
+        EXPECT_EQ(desktop.Log()[0], "move 300,40");
+        EXPECT_EQ(desktop.Log()[3], "move 5,6");
+    });
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
+    const std::string missing = (m_dir / "missing.XYF").string();
+    const std::string unwritable = (m_dir / "no" / "such" / "folder.XYF").string();
+    RunWindow([&](CMainDlg& dlg) {
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);  // empty list: no file dialog
+        EXPECT_TRUE(ft::FileDialogs().empty());
+
+        CaptureAt(1, 2);
+        ft::QueueFileDialogPath(unwritable);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+
+        ft::QueueFileDialogPath(missing);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "1");
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=1, Y=2"}));
+
+        ft::QueueFileDialogCancel();
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "1");
+    });
+    const auto& boxes = ft::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "No List.");
+    EXPECT_EQ(boxes[1].text.rfind("Cannot create ", 0), 0u);
+    EXPECT_EQ(boxes[2].text, "Not found.");
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "Failure");
+        EXPECT_EQ(box.type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    }
+}
+
+TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(3, 3);
+        ft::PressKey(VK_RETURN);
+        desktop.ClearLog();
+        bool opened = false;
+        ft::QueueModalAction([&](CDialog& about) {
+            opened = true;
+            EXPECT_EQ(about.GetTemplateId(), static_cast<UINT>(IDD_ABOUTBOX));
+            EXPECT_FALSE(dlg.IsWindowEnabled());
+            Tick(dlg);
+            about.EndDialog(IDOK);
+        });
+        EXPECT_TRUE(ft::PickSystemMenuItem(&dlg, IDM_ABOUTBOX));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(desktop.Log().front(), "move 3,3");
+        EXPECT_TRUE(dlg.IsWindowEnabled());
+    });
+}
+
+TEST_F(MainDlgTest, AlwaysOnTopFollowsTheCheckBox) {
+    RunWindow([&](CMainDlg& dlg) {
+        CRect before;
+        dlg.GetWindowRect(&before);
+        ft::Click(dlg.GetDlgItem(IDC_ALWAYS_TOP));
+        EXPECT_FALSE(dlg.GetExStyle() & WS_EX_TOPMOST);
+        ft::Click(dlg.GetDlgItem(IDC_ALWAYS_TOP));
+        EXPECT_TRUE(dlg.GetExStyle() & WS_EX_TOPMOST);
+        CRect after;
+        dlg.GetWindowRect(&after);
+        EXPECT_EQ(before, after);
+    });
+}
+
+TEST_F(MainDlgTest, KeysThatCannotBeTakenAreToldAtStartUp) {
+    ft::QueueMessageBoxAnswer(IDOK);
+    RunWindow([](CMainDlg&) {}, &FailEsc);
+    ASSERT_EQ(ft::MessageBoxes().size(), 1u);
+    EXPECT_NE(ft::MessageBoxes()[0].text.find("ESC"), std::string::npos);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,7 @@
+# The dialog framework's rules that need no window: number reading, list
+# order, dialog units, timer periods and deadlines, names and paths, strings.
+if(TARGET vantrel_framework)
+  vantrel_test(NAME framework_unit LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/framework_rules_test.cpp
+    LIBS vantrel_framework GTest::gtest_main)
+endif()

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/framework_rules.h"
+#include "platform/text.h"
+
+namespace {
+
+struct NumberCase {
+    std::string text;
+    bool reads;
+    std::uint32_t value;
+};
+
+TEST(ExchangeUnsigned, ReadsTheWindowTextByTheExchangeRules) {
+    const std::string blanks30(30, ' ');
+    const std::string blanks31(31, ' ');
+    const std::string digits40(40, '9');
+    const std::string sevenThenJunkPastLimit = "7" + std::string(30, ' ') + "x";  // 'x' is character 32
+    const std::string junkWithinLimit = "7" + std::string(29, ' ') + "x";       // 'x' is character 31
+    const NumberCase cases[] = {
+        {"0", true, 0},
+        {"500", true, 500},
+        {"007", true, 7},
+        {"  42", true, 42},
+        {"42  ", true, 42},
+        {"\t7\t", true, 7},
+        {" \t12 \t ", true, 12},
+        {"4294967295", true, 4294967295u},
+        {"4294967296", true, 4294967295u},
+        {"99999999999999999999", true, 4294967295u},
+        {digits40, true, 4294967295u},
+        {blanks30 + "7", true, 7},
+        {sevenThenJunkPastLimit, true, 7},
+        {"", false, 0},
+        {"   ", false, 0},
+        {blanks31 + "7", false, 0},
+        {junkWithinLimit, false, 0},
+        {"-1", false, 0},
+        {"-0", false, 0},
+        {"+1", false, 0},
+        {"1 2", false, 0},
+        {"12a", false, 0},
+        {"abc", false, 0},
+        {"0x10", false, 0},
+        {"1.5", false, 0},
+        {"\n5", false, 0},
+        {"5\r", false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        std::uint32_t value = 123456;
+        EXPECT_EQ(ParseExchangeUnsigned(c.text, &value), c.reads) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.reads ? c.value : 123456u) << '"' << c.text << '"';
+    }
+}
+
+struct OrderCase {
+    const char* a;
+    const char* b;
+    int sign;  // of CompareListBoxText(a, b)
+};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(ListBoxOrder, SortsAsASortedListBoxDoes) {
+    const OrderCase cases[] = {
+        {"X=1200, Y=7", "X=300, Y=5", -1},  // text order, not numeric
+        {"X=1, Y=5", "X=10, Y=5", -1},      // a comma goes before a digit
+        {"abc", "ABC", 0},                  // letter case disregarded
+        {"X=5, Y=9", "x=5, y=9", 0},
+        {"abc", "abd", -1},
+        {"ab", "abc", -1},                  // a prefix goes first
+        {"", "a", -1},
+        {"a,b", "a1b", -1},                 // punctuation before digits
+        {"a9", "aa", -1},                   // digits before letters
+        {"a b", "a1", -1},                  // a blank before a digit
+        {"X=-5, Y=1", "X=3, Y=1", 1},       // a hyphen counts only on a tie
+        {"co-op", "coop", -1},              // ... and there it goes first
+        {"it's", "its", -1},
+        {"_a", "a", -1},                    // underscore is punctuation
+    };
+    for (const OrderCase& c : cases) {
+        EXPECT_EQ(Sign(CompareListBoxText(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(Sign(CompareListBoxText(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+TEST(DialogUnits, BaseUnitsRoundTheAverageCharacterWidth) {
+    EXPECT_EQ(BaseUnitsFromFont(312, 13).x, 6);  // 6.0
+    EXPECT_EQ(BaseUnitsFromFont(337, 13).x, 6);  // 6.48
+    EXPECT_EQ(BaseUnitsFromFont(338, 13).x, 7);  // 6.5 rounds up
+    EXPECT_EQ(BaseUnitsFromFont(338, 13).y, 13);
+}
+
+TEST(DialogUnits, PositionAndSizeMapSeparatelyAndRound) {
+    const DialogBaseUnits base{6, 13};
+    struct Case {
+        CRect units;
+        CRect pixels;
+    } cases[] = {
+        {CRect(0, 0, 239, 289), CRect(0, 0, 359, 470)},      // 358.5 and 469.6 round
+        {CRect(58, 246, 108, 260), CRect(87, 400, 162, 423)},
+        // x 1.5 -> 2 and width 1.5 -> 2: the right edge is 4, not 3 (mapping the edge).
+        {CRect(1, 1, 2, 2), CRect(2, 2, 4, 4)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DialogUnitsToPixels(c.units, base), c.pixels)
+            << c.units.left << "," << c.units.top << "," << c.units.right << "," << c.units.bottom;
+    }
+}
+
+TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
+    EXPECT_EQ(MulDiv(3, 1, 2), 2);
+    EXPECT_EQ(MulDiv(-3, 1, 2), -2);
+    EXPECT_EQ(MulDiv(5, 2, 4), 3);
+    EXPECT_EQ(MulDiv(7, 1, 0), -1);
+    EXPECT_EQ(MulDiv(8, 96, 72), 11);
+}
+
+TEST(Timers, PeriodsAreClampedNeverWrapped) {
+    const struct {
+        unsigned in, out;
+    } cases[] = {{0, 1}, {1, 1}, {500, 500}, {0x7FFFFFFFu, 0x7FFFFFFFu}, {0x80000000u, 0x7FFFFFFFu},
+                 {0xFFFFFFFFu, 0x7FFFFFFFu}};
+    for (const auto& c : cases) EXPECT_EQ(ClampTimerPeriod(c.in), c.out) << c.in;
+}
+
+TEST(Timers, EachDeadlineFollowsThePreviousOneNotTheTickTime) {
+    const struct {
+        std::int64_t previous, period, now, next;
+    } cases[] = {
+        {1000, 10, 1000, 1010},  // handled on time
+        {1000, 10, 1007, 1010},  // handled late: still one period after the deadline
+        {1000, 10, 1009, 1010},
+        {1000, 10, 1010, 1020},  // a whole period late: that deadline is gone
+        {1000, 10, 1035, 1040},  // several missed: the next one of the grid, no burst
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NextTimerDeadline(c.previous, c.period, c.now), c.next) << "now " << c.now;
+    }
+}
+
+TEST(Paths, NamesAndHelpComeFromTheExecutable) {
+    const struct {
+        const char *exe, *name, *help;
+    } cases[] = {
+        {"/usr/bin/vantrel", "vantrel", "/usr/bin/vantrel.html"},
+        {"/x/tool.exe", "tool", "/x/tool.html"},
+        {"/opt/my.tool.bin", "my.tool", "/opt/my.tool.html"},
+        {"/a.b/prog", "prog", "/a.b/prog.html"},
+        {"C:\\tools\\tool.exe", "tool", "C:\\tools\\tool.html"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppNameFromPath(c.exe), c.name) << c.exe;
+        EXPECT_EQ(HelpPathFromExe(c.exe), c.help) << c.exe;
+    }
+}
+
+TEST(Paths, DefaultExtensionGoesOnlyOnANameWithoutOne) {
+    EXPECT_EQ(ApplyDefaultExtension("/tmp/points", "xyf"), "/tmp/points.xyf");
+    EXPECT_EQ(ApplyDefaultExtension("/tmp.d/points", "xyf"), "/tmp.d/points.xyf");
+    EXPECT_EQ(ApplyDefaultExtension("/tmp/points.dat", "xyf"), "/tmp/points.dat");
+    EXPECT_EQ(ApplyDefaultExtension("/tmp/points", ""), "/tmp/points");
+    EXPECT_EQ(ApplyDefaultExtension("/tmp/", "xyf"), "/tmp/");
+}
+
+TEST(Paths, FileFiltersSplitIntoLabelAndPatterns) {
+    const auto pairs = ParseFileFilter("XY Files (*.xyf)|*.xyf|All Files (*.*)|*.*||");
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].first, "XY Files (*.xyf)");
+    EXPECT_EQ(pairs[0].second, "*.xyf");
+    EXPECT_EQ(pairs[1].second, "*.*");
+    EXPECT_EQ(ParseFileFilter("Pictures|*.png;*.jpg|")[0].second, "*.png;*.jpg");
+    EXPECT_TRUE(ParseFileFilter("").empty());
+}
+
+TEST(Strings, FormatLoadAndCompare) {
+    CString s;
+    s.Format("%u", 4294967295u);
+    EXPECT_EQ(s, "4294967295");
+    s.Format("X=%d, Y=%d", -1, 7);
+    EXPECT_EQ(s, "X=-1, Y=7");
+    const std::string longText(300, 'a');
+    s.Format("%s", longText.c_str());
+    EXPECT_EQ(s.GetLength(), 300);
+
+    EXPECT_TRUE(s.LoadString(61719));
+    EXPECT_EQ(s, "Please enter a positive integer.");
+    EXPECT_TRUE(s.LoadString(61703));
+    EXPECT_EQ(s, "Failed to launch help.");
+    EXPECT_FALSE(s.LoadString(4242));
+    EXPECT_TRUE(s.IsEmpty());
+    AfxRegisterString(4242, "&About Vantrel...");
+    EXPECT_TRUE(s.LoadString(4242));
+    EXPECT_EQ(s, "&About Vantrel...");
+
+    EXPECT_EQ(CString("Vantrel Ver 1.0").CompareNoCase("VANTREL ver 1.0"), 0);
+    EXPECT_NE(CString("Vantrel Ver 1.0").CompareNoCase("Vantrel Ver 1"), 0);
+    CString joined("a");
+    joined += "b";
+    joined += CString("c");
+    EXPECT_EQ(joined, "abc");
+    EXPECT_EQ(joined.Mid(1), "bc");
+    EXPECT_EQ(joined.Left(2), "ab");
+    EXPECT_EQ(joined.Find('c'), 2);
+    EXPECT_EQ(joined.Find("z"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// Opening the link with real processes: stand-ins for the desktop's opener,
+// its media-type query and a browser, written into a sandbox that PATH and the
+// XDG data folders point at. Each stand-in records the arguments it was given.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/launch_command.h"
+#include "link/launch_url.h"
+#include "link/read_key_posix.h"
+#include "platform/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+class SavedEnv {
+public:
+    explicit SavedEnv(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) value_ = v;
+    }
+    ~SavedEnv() {
+        if (value_) {
+            setenv(name_, value_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
+class LaunchSandbox : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vantrel-link-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        fs::create_directories(bin() + "/");
+        fs::create_directories(dataHome() + "/applications");
+        fs::create_directories(dataDir() + "/applications");
+        // Only the stand-ins can be found: nothing of the real desktop runs.
+        setenv("PATH", bin().c_str(), 1);
+        setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+        setenv("XDG_DATA_DIRS", (root_ + "/missing:" + dataDir()).c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string bin() const { return root_ + "/bin"; }
+    std::string dataHome() const { return root_ + "/home-data"; }
+    std::string dataDir() const { return root_ + "/system-data"; }
+    std::string logOf(const std::string& name) const { return root_ + "/" + name + ".args"; }
+
+    static void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
+        std::ofstream(path, std::ios::binary) << text;
+        chmod(path.c_str(), mode);
+    }
+
+    // A program on PATH that records its arguments, one a line, then runs `tail`.
+    void WriteStandIn(const std::string& name, const std::string& tail = "exit 0") {
+        const std::string log = logOf(name);
+        WriteFile(bin() + "/" + name,
+                  "#!/bin/sh\n"
+                  "printf '%s\\n' \"$@\" > '" +
+                      log +
+                      ".part'\n"
+                      "/bin/mv '" +
+                      log + ".part' '" + log + "'\n" + tail + "\n",
+                  0755);
+    }
+
+    void WriteDesktopFile(const std::string& dir, const std::string& id, const std::string& body) {
+        WriteFile(dir + "/applications/" + id, "[Desktop Entry]\nType=Application\n" + body);
+    }
+
+    static std::optional<Args> ReadArgs(const std::string& path) {
+        std::ifstream file(path);
+        if (!file) return std::nullopt;
+        Args args;
+        for (std::string line; std::getline(file, line);) args.push_back(line);
+        return args;
+    }
+
+    // For programs that are not waited for.
+    static std::optional<Args> WaitForArgs(const std::string& path) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto args = ReadArgs(path)) return args;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    }
+
+    std::string root_;
+    SavedEnv path_{"PATH"};
+    SavedEnv dataHome_{"XDG_DATA_HOME"};
+    SavedEnv dataDirs_{"XDG_DATA_DIRS"};
+};
+
+// --- the desktop's opener ---
+
+using ShellOpenTest = LaunchSandbox;
+
+TEST_F(ShellOpenTest, HandsTheTargetOverAsOneArgumentWithoutAShell) {
+    WriteStandIn("xdg-open");
+    const std::string target = "https://a.example/x y?q=$(touch " + root_ + "/ran);`id` \"q\"";
+    EXPECT_EQ(ShellOpen(target.c_str()), kLaunchStarted);
+    EXPECT_EQ(ReadArgs(logOf("xdg-open")), Args{target});
+    EXPECT_FALSE(fs::exists(root_ + "/ran"));
+}
+
+TEST_F(ShellOpenTest, TurnsTheOpenersEndIntoALaunchResult) {
+    const struct {
+        const char* tail;
+        int result;
+    } cases[] = {
+        {"exit 0", kLaunchStarted},
+        {"exit 1", 27},  // bad command line
+        {"exit 2", 2},   // a named file does not exist
+        {"exit 3", 31},  // no handler for the target
+        {"exit 4", 27},  // the handler failed
+        {"exit 5", 5},   // no permission
+        {"kill -KILL $$", 27},
+    };
+    for (const auto& c : cases) {
+        WriteStandIn("xdg-open", c.tail);
+        EXPECT_EQ(ShellOpen("https://a.example/"), c.result) << c.tail;
+    }
+}
+
+TEST_F(ShellOpenTest, TellsWhyTheOpenerCouldNotStart) {
+    EXPECT_EQ(ShellOpen("https://a.example/"), 2) << "no opener on PATH";
+    fs::create_directory(bin() + "/xdg-open");
+    EXPECT_EQ(ShellOpen("https://a.example/"), 2) << "a folder is not a program";
+    fs::remove(bin() + "/xdg-open");
+    WriteFile(bin() + "/xdg-open", "#!/bin/sh\nexit 0\n", 0644);
+    EXPECT_EQ(ShellOpen("https://a.example/"), 5) << "not executable";
+    WriteFile(bin() + "/xdg-open",
+              std::string("\x7f"
+                          "ELF\x01\x02junk",
+                          10),
+              0755);
+    EXPECT_EQ(ShellOpen("https://a.example/"), 11) << "not a program format";
+    EXPECT_EQ(ShellOpen(nullptr), 2);
+}
+
+TEST_F(ShellOpenTest, AnOpenerStillRunningAtTheDeadlineIsShowingTheTarget) {
+    const std::string fifo = root_ + "/hold";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteStandIn("xdg-open", "read line < '" + fifo + "'\nexit 4");
+    EXPECT_EQ(ShellOpen("https://a.example/"), kLaunchStarted);
+    // Still waiting for a writer: let it go.
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_GE(fd, 0) << "the opener had ended";
+    if (fd >= 0) close(fd);
+}
+
+// --- reading the registered handler ---
+
+using ReadKeyTest = LaunchSandbox;
+
+TEST_F(ReadKeyTest, MimeDefaultIsWhatTheQueryPrints) {
+    WriteStandIn("xdg-mime", "printf ' browser.desktop \\nsecond.desktop\\n'");
+    char value[kKeyValueSize] = "text/html";
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::MimeDefaults, value, value), kKeyReadOk);
+    EXPECT_STREQ(value, "browser.desktop");
+    EXPECT_EQ(ReadArgs(logOf("xdg-mime")), (Args{"query", "default", "text/html"}));
+}
+
+TEST_F(ReadKeyTest, MimeDefaultFailsWithoutAnAnswer) {
+    char value[kKeyValueSize] = "untouched";
+    EXPECT_NE(ReadKeyDefaultValue(KeyRoot::MimeDefaults, kWebPageType, value), kKeyReadOk);
+    WriteStandIn("xdg-mime", "printf 'browser.desktop\\n'; exit 1");
+    EXPECT_NE(ReadKeyDefaultValue(KeyRoot::MimeDefaults, kWebPageType, value), kKeyReadOk);
+    WriteStandIn("xdg-mime", "printf '\\n'");
+    EXPECT_NE(ReadKeyDefaultValue(KeyRoot::MimeDefaults, kWebPageType, value), kKeyReadOk);
+    EXPECT_STREQ(value, "untouched");
+}
+
+TEST_F(ReadKeyTest, DesktopEntryIsLookedForInTheDataFoldersInOrder) {
+    WriteDesktopFile(dataDir(), "both.desktop", "Exec=system %u\n");
+    WriteDesktopFile(dataHome(), "both.desktop", "Exec=home %u\n");
+    WriteDesktopFile(dataDir(), "system.desktop", "Exec=system-only %u\n");
+    char value[kKeyValueSize];
+    std::strcpy(value, "both.desktop");
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, value, value), kKeyReadOk);
+    EXPECT_STREQ(value, "home %u");
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "system.desktop", value), kKeyReadOk);
+    EXPECT_STREQ(value, "system-only %u");
+}
+
+TEST_F(ReadKeyTest, DesktopEntryValueMustFitTheValueBuffer) {
+    const std::string fits(kKeyValueSize - 1, 'x');
+    WriteDesktopFile(dataHome(), "fits.desktop", "Exec=" + fits + "\n");
+    WriteDesktopFile(dataHome(), "long.desktop", "Exec=" + fits + "y\n");
+    char value[kKeyValueSize] = "untouched";
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "long.desktop", value),
+              kKeyValueTooLong);
+    EXPECT_STREQ(value, "untouched");
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "fits.desktop", value), kKeyReadOk);
+    EXPECT_EQ(std::string(value), fits);
+}
+
+TEST_F(ReadKeyTest, DesktopEntryFailuresLeaveTheBufferAlone) {
+    WriteDesktopFile(dataHome(), "noexec.desktop", "Name=x\n");
+    WriteFile(root_ + "/outside.desktop", "[Desktop Entry]\nExec=outside\n");
+    char value[kKeyValueSize] = "untouched";
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "missing.desktop", value), kKeyNotFound);
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "noexec.desktop", value), kKeyNotFound);
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "../../outside.desktop", value),
+              kKeyBadName);
+    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "", value), kKeyBadName);
+    EXPECT_STREQ(value, "untouched");
+}
+
+// --- LaunchUrl ---
+
+using LaunchUrlTest = LaunchSandbox;
+
+TEST_F(LaunchUrlTest, UsesTheOpenerWhenItWorks) {
+    WriteStandIn("xdg-open");
+    WriteStandIn("xdg-mime", "printf 'handler.desktop\\n'");
+    EXPECT_EQ(LaunchUrl("https://a.example/", 5), kLaunchStarted);
+    EXPECT_EQ(ReadArgs(logOf("xdg-open")), Args{"https://a.example/"});
+    EXPECT_FALSE(fs::exists(logOf("xdg-mime")));
+}
+
+TEST_F(LaunchUrlTest, FallsBackToTheDefaultApplicationForWebPages) {
+    WriteStandIn("xdg-open", "exit 3");
+    WriteStandIn("xdg-mime", "printf 'handler.desktop\\n'");
+    WriteStandIn("my handler");
+    WriteDesktopFile(dataHome(), "handler.desktop",
+                     "Exec=\"" + bin() + "/my handler\" --profile \"a b\" %U -dropped %i\n");
+    const std::string address = "https://a.example/x y?$(touch " + root_ + "/ran)";
+    EXPECT_EQ(LaunchUrl(address.c_str(), 5), kLaunchStarted);
+    EXPECT_EQ(ReadArgs(logOf("xdg-mime")), (Args{"query", "default", "text/html"}));
+    EXPECT_EQ(WaitForArgs(logOf("my handler")), (Args{"--profile", "a b", address}));
+    EXPECT_FALSE(fs::exists(root_ + "/ran"));
+}
+
+TEST_F(LaunchUrlTest, AHandlerFoundOnPathWithoutAMarkerGetsTheAddressLast) {
+    WriteStandIn("xdg-open", "exit 3");
+    WriteStandIn("xdg-mime", "printf 'handler.desktop\\n'");
+    WriteStandIn("browser");
+    WriteDesktopFile(dataDir(), "handler.desktop", "Exec=browser --new-tab\n");
+    EXPECT_EQ(LaunchUrl("https://a.example/", 5), kLaunchStarted);
+    EXPECT_EQ(WaitForArgs(logOf("browser")), (Args{"--new-tab", "https://a.example/"}));
+}
+
+struct FallbackFailure {
+    const char* name;
+    const char* mimeTail;  // null: no media-type query tool
+    const char* exec;  // the handler's Exec line, @BIN@ for the sandbox's bin folder; null: no file
+    std::size_t addressLength;  // 0: a short address
+    const char* address;        // used when addressLength is 0
+    int result;
+};
+
+// The opener fails with 27; a fallback that cannot find its handler says so.
+const FallbackFailure kFallbackFailures[] = {
+    {"NoQueryTool", nullptr, "@BIN@/handler %u", 0, "https://a.example/", 27},
+    {"QueryFails", "exit 1", "@BIN@/handler %u", 0, "https://a.example/", 27},
+    {"NoDesktopFile", "printf 'other.desktop\\n'", "@BIN@/handler %u", 0, "https://a.example/", 27},
+    {"NoExecLine", "printf 'handler.desktop\\n'", nullptr, 0, "https://a.example/", 27},
+    {"ExecTooLongToRead", "printf 'handler.desktop\\n'", "@BIN@/handler @LONG@ %u", 0,
+     "https://a.example/", 27},
+    {"AddressLooksLikeAnOption", "printf 'handler.desktop\\n'", "@BIN@/handler %u", 0,
+     "--remote-control", 27},
+    {"HandlerMissing", "printf 'handler.desktop\\n'", "@BIN@/gone %u", 0, "https://a.example/", 2},
+    {"EmptyCommand", "printf 'handler.desktop\\n'", "", 0, "https://a.example/", 2},
+    {"MarkerInsideQuotes", "printf 'handler.desktop\\n'", "sh -c \"@BIN@/handler %u\"", 0,
+     "https://a.example/", 2},
+    {"CommandLineTooLong", "printf 'handler.desktop\\n'", "@BIN@/handler %u", 500, nullptr,
+     kCommandTooLong},
+};
+
+class LaunchUrlFallbackFailure : public LaunchSandbox,
+                                 public testing::WithParamInterface<FallbackFailure> {};
+
+TEST_P(LaunchUrlFallbackFailure, ReportsTheCauseAndRunsNoHandler) {
+    const FallbackFailure& c = GetParam();
+    WriteStandIn("xdg-open", "exit 4");
+    WriteStandIn("handler");
+    if (c.mimeTail != nullptr) WriteStandIn("xdg-mime", c.mimeTail);
+    std::string body = "Name=Handler\n";
+    if (c.exec != nullptr) {
+        std::string exec = c.exec;
+        if (auto at = exec.find("@BIN@"); at != std::string::npos) exec.replace(at, 5, bin());
+        if (auto at = exec.find("@LONG@"); at != std::string::npos) {
+            exec.replace(at, 6, std::string(kKeyValueSize, 'x'));
+        }
+        body += "Exec=" + exec + "\n";
+    }
+    WriteDesktopFile(dataHome(), "handler.desktop", body);
+    const std::string address = c.addressLength != 0
+                                    ? "https://a.example/" + std::string(c.addressLength, 'p')
+                                    : std::string(c.address);
+    EXPECT_EQ(LaunchUrl(address.c_str(), 5), c.result);
+    EXPECT_TRUE(fs::exists(logOf("xdg-open")));
+    EXPECT_FALSE(fs::exists(logOf("handler")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchUrlFallbackFailure, testing::ValuesIn(kFallbackFailures),
+                         [](const testing::TestParamInfo<FallbackFailure>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The X11 backend where there is no X display to drive: creation fails with a text for the
+// user and no crash. Also the title rule by which the global keys find their window.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <string>
+#include <vector>
+
+#include "platform/desktop_input.h"
+#include "platform/keyboard_hook.h"
+#include "platform/x11/window_lookup.h"
+
+namespace {
+
+// A display number nobody serves on this machine.
+std::string DeadDisplay() {
+    for (int number = 4242;; ++number) {
+        struct stat info;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (stat(socket.c_str(), &info) != 0 && stat(lock.c_str(), &info) != 0) {
+            return ":" + std::to_string(number);
+        }
+    }
+}
+
+TEST(X11WithoutDisplay, InputAndKeysFailWithTheSameClearText) {
+    const std::string dead = DeadDisplay();
+    struct Case {
+        const char* display;  // null: DISPLAY unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, "Cannot open display: DISPLAY is not set."},
+        {"", "Cannot open display: DISPLAY is not set."},
+        {dead.c_str(), "Cannot open display \"" + dead + "\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display != nullptr ? c.display : "(unset)");
+        if (c.display != nullptr) {
+            setenv("DISPLAY", c.display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+
+        std::string error;
+        EXPECT_EQ(CreateDesktopInput(&error), nullptr);
+        EXPECT_EQ(error, c.expected);
+
+        std::vector<HotkeyFailure> failures;
+        EXPECT_EQ(InstallKeyboardHook("Vantrel Ver 1.0", {}, &failures), nullptr);
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_EQ(failures[0].vk, 27u);
+        EXPECT_EQ(failures[0].keyName, "ESC");
+        EXPECT_EQ(failures[1].vk, 19u);
+        EXPECT_EQ(failures[1].keyName, "Pause");
+        for (const HotkeyFailure& failure : failures) EXPECT_EQ(failure.reason, c.expected);
+    }
+}
+
+TEST(X11WindowTitles, WholeTitleMatchesWithLetterCaseNotRegarded) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool match;
+    };
+    const Case cases[] = {
+        {"Vantrel Ver 1.0", "Vantrel Ver 1.0", true},
+        {"Vantrel Ver 1.0", "VANTREL ver 1.0", true},
+        {"Vantrel Ver 1.0", "Vantrel Ver 1.0 ", false},
+        {"Vantrel Ver 1.0", "Vantrel", false},
+        {"Vantrel Ver 1.0", "Vantrel Ver 1,0", false},
+        {"[x]@`{", "[X]@`{", true},  // only letters fold: '@'/'`' and '['/'{' stay apart
+        {"@", "`", false},
+        {"[", "{", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TitlesMatch(c.a, c.b), c.match) << '"' << c.a << "\" vs \"" << c.b << '"';
+        EXPECT_EQ(TitlesMatch(c.b, c.a), c.match) << '"' << c.b << "\" vs \"" << c.a << '"';
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the key watch is served from an event loop
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

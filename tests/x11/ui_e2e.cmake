@@ -1,0 +1,11 @@
+# The whole program under Xvfb beside the test client.
+if(TARGET vantrel)
+  vantrel_test(NAME ui_e2e_test LABEL x11 TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_e2e_test.cpp
+    LIBS GTest::gtest_main)
+  target_compile_definitions(ui_e2e_test PRIVATE
+    VANTREL_XTARGET_PATH="$<TARGET_FILE:vantrel_xtarget>"
+    VANTREL_PROGRAM_PATH="$<TARGET_FILE:vantrel>"
+    VANTREL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(ui_e2e_test vantrel vantrel_xtarget)
+endif()

@@ -1,0 +1,276 @@
+// The whole program as a user meets it: vantrel on a private Xvfb beside
+// another program's window (vantrel_xtarget), driven with xdotool. The
+// target reports every button and key it receives, so the clicks are seen
+// where they land and the withheld keys are seen not to arrive.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/x11/x11_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using x11test::ChildProcess;
+using x11test::RunCommand;
+using x11test::StartsWith;
+using x11test::WaitUntil;
+using x11test::XTargetWindow;
+using x11test::XvfbServer;
+namespace fs = std::filesystem;
+
+constexpr char kTitle[] = "Vantrel Ver 1.0";
+// The main window's size in dialog units, and the rectangles of the buttons
+// the tests click (left, top, width, height).
+constexpr int kDialogWidthDu = 239, kDialogHeightDu = 289;
+struct DuRect {
+    int x, y, cx, cy;
+};
+constexpr DuRect kStart{58, 246, 50, 14}, kSave{152, 178, 39, 14}, kLoad{194, 178, 38, 14};
+constexpr DuRect kInterval{71, 65, 51, 14}, kStopClicks{70, 81, 51, 14};
+
+bool Ok(const std::vector<std::string>& argv) {
+    const auto r = RunCommand(argv, 20s);
+    return r && r->status == 0;
+}
+
+std::string Output(const std::vector<std::string>& argv) {
+    const auto r = RunCommand(argv, 20s);
+    return r && r->status == 0 ? r->output : std::string();
+}
+
+// The first window id xdotool finds for a whole name, or "".
+std::string FindWindow(const std::string& name) {
+    std::istringstream ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+    std::string id;
+    ids >> id;
+    return id;
+}
+
+struct Press {
+    int button, x, y;
+    friend bool operator==(const Press& a, const Press& b) {
+        return a.button == b.button && a.x == b.x && a.y == b.y;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Press& p) {
+    return os << "press " << p.button << " " << p.x << "," << p.y;
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_xvfb = std::make_unique<XvfbServer>();
+        ASSERT_TRUE(m_xvfb->Running());
+        setenv("DISPLAY", m_xvfb->Name().c_str(), 1);
+        // The target fills the left of the screen; the window opens centred.
+        m_target = std::make_unique<XTargetWindow>(VANTREL_XTARGET_PATH, "Target", "400x1000+0+0");
+        ASSERT_TRUE(m_target->Ready());
+        m_program = std::make_unique<ChildProcess>(std::vector<std::string>{VANTREL_PROGRAM_PATH});
+        ASSERT_TRUE(WaitUntil([&] { return !(m_window = FindWindow(kTitle)).empty(); }, 20s));
+        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", m_window}));
+        std::istringstream geometry(Output({"xdotool", "getwindowgeometry", "--shell", m_window}));
+        for (std::string line; std::getline(geometry, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::stoi(line.substr(eq + 1));
+            if (key == "X") m_x = value;
+            if (key == "Y") m_y = value;
+            if (key == "WIDTH") m_width = value;
+            if (key == "HEIGHT") m_height = value;
+        }
+        ASSERT_GT(m_width, 0);
+        m_dir = fs::temp_directory_path() / ("vantrel-e2e-" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        m_program.reset();
+        m_target.reset();
+        m_xvfb.reset();
+        fs::remove_all(m_dir);
+    }
+
+    void Focus(const std::string& window) { ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window})); }
+    void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
+
+    void CaptureAt(int x, int y) {
+        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        Key("space");
+    }
+
+    // A click in the middle of a control of the main window.
+    void ClickControl(const DuRect& r) {
+        const int x = m_x + (r.x + r.cx / 2) * m_width / kDialogWidthDu;
+        const int y = m_y + (r.y + r.cy / 2) * m_height / kDialogHeightDu;
+        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                        "click", "1"}));
+    }
+
+    // Replaces the text of a setting box, as a user would.
+    void TypeInto(const DuRect& box, const std::string& text) {
+        ClickControl(box);
+        Key("ctrl+a");
+        ASSERT_TRUE(Ok({"xdotool", "type", text}));
+    }
+
+    // The next button press the target reports, skipping its releases and keys.
+    std::optional<Press> NextPress(std::vector<std::string>* keys = nullptr) {
+        for (;;) {
+            auto line = m_target->Output().ReadLine(10s);
+            if (!line) return std::nullopt;
+            int button, x, y;
+            if (std::sscanf(line->c_str(), "press %d %d %d", &button, &x, &y) == 3) {
+                return Press{button, x, y};
+            }
+            if (keys && line->rfind("key ", 0) == 0) keys->push_back(line->substr(4));
+        }
+    }
+
+    // Everything the target reports until the key `marker` arrives there.
+    std::vector<std::string> LinesUntilKey(const std::string& marker) {
+        std::vector<std::string> lines;
+        const auto found = m_target->Output().ReadLineMatching(
+            [&](const std::string& line) { return line == "key " + marker; }, 10s, {}, &lines);
+        EXPECT_TRUE(found) << "the target never got " << marker;
+        return lines;
+    }
+
+    static bool HasPress(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) {
+            if (line.rfind("press ", 0) == 0) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<XTargetWindow> m_target;
+    std::unique_ptr<ChildProcess> m_program;
+    std::string m_window;
+    int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    fs::path m_dir;
+};
+
+TEST_F(EndToEndTest, ClicksTheCapturedPointsInOrderUntilEscWhichTheTargetNeverSees) {
+    CaptureAt(100, 100);
+    CaptureAt(200, 300);
+    CaptureAt(50, 600);
+    const std::string shot = std::string(VANTREL_SCREENSHOT_DIR) + "/main-window.png";
+    EXPECT_TRUE(Ok({"import", "-window", m_window, shot}));
+
+    Key("Return");
+    const Press expected[] = {{1, 100, 100}, {1, 200, 300}, {1, 50, 600}, {1, 100, 100}};
+    for (const Press& p : expected) {
+        const auto press = NextPress();
+        ASSERT_TRUE(press);
+        EXPECT_EQ(*press, p);
+    }
+
+    Focus(m_target->IdText());
+    Key("Escape");
+    Key("shift+Escape");
+    Key("a");
+    const auto beforeMarker = LinesUntilKey("a");
+    for (const auto& line : beforeMarker) {
+        EXPECT_EQ(line.find("Escape"), std::string::npos) << line;
+    }
+    // Stopped: nothing is clicked for several periods.
+    const auto quiet = m_target->Output().ReadLineMatching(StartsWith("press "), 1500ms);
+    EXPECT_FALSE(quiet) << *quiet;
+
+    // Start again: a fresh run begins at the first point.
+    Focus(m_window);
+    Key("Return");
+    const auto first = NextPress();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Press{1, 100, 100}));
+    Key("Escape");
+}
+
+TEST_F(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
+    CaptureAt(100, 100);
+    CaptureAt(200, 300);
+    CaptureAt(50, 600);
+    Key("Return");
+    ASSERT_TRUE(NextPress());
+    ASSERT_TRUE(NextPress());
+    Focus(m_target->IdText());
+    Key("Pause");
+    // The pause box, captioned with the program's name.
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow("vantrel")).empty(); }, 10s));
+    Focus(m_target->IdText());  // the box took the focus
+    Key("a");
+    std::vector<std::string> lines = LinesUntilKey("a");
+    Press last{0, 0, 0};
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("Pause"), std::string::npos) << line;
+        std::sscanf(line.c_str(), "press %d %d %d", &last.button, &last.x, &last.y);
+    }
+    if (last.button == 0) last = {1, 200, 300};  // no tick came between
+    Focus(box);
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow("vantrel").empty(); }, 10s));
+
+    Focus(m_window);
+    Key("Return");
+    const auto resumed = NextPress();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(*resumed, last);
+    Key("Escape");
+}
+
+TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
+    CaptureAt(120, 130);
+    TypeInto(kInterval, "50");
+    TypeInto(kStopClicks, "3");
+    Focus(m_window);
+    Key("Return");
+    for (int i = 0; i < 3; ++i) {
+        const auto press = NextPress();
+        ASSERT_TRUE(press);
+        EXPECT_EQ(*press, (Press{1, 120, 130}));
+    }
+    const auto extra = m_target->Output().ReadLineMatching(StartsWith("press "), 1000ms);
+    EXPECT_FALSE(extra) << *extra;
+}
+
+TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
+    CaptureAt(111, 222);
+    CaptureAt(333, 444);
+    const std::string path = (m_dir / "points.XYF").string();
+
+    ClickControl(kSave);
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Save to File")).empty(); }, 10s));
+    Focus(dialog);
+    ASSERT_TRUE(Ok({"xdotool", "type", path}));
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(path) && fs::file_size(path) == 8000; }, 10s));
+
+    Focus(m_window);
+    Key("Delete");
+    ClickControl(kLoad);
+    ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Open file")).empty(); }, 10s));
+    Focus(dialog);
+    ASSERT_TRUE(Ok({"xdotool", "type", path}));
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow("Open file").empty(); }, 10s));
+
+    ClickControl(kStart);
+    const auto first = NextPress();
+    const auto second = NextPress();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, (Press{1, 111, 222}));
+    EXPECT_EQ(*second, (Press{1, 333, 444}));
+    Key("Escape");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// Helpers for tests that need a real X display: a private Xvfb, child processes whose output is
+// read line by line with a deadline, and waiting on a condition while an event loop is served.
+//
+//   XvfbServer xvfb;                       // starts Xvfb -displayfd, picks a free display
+//   setenv("DISPLAY", xvfb.Name().c_str(), 1);
+//   ChildProcess target({VANTREL_XTARGET_PATH, "--title", "T", "--geometry", "200x100+10+10"});
+//   auto ready = target.ReadLineMatching(StartsWith("ready "), 10s);
+//
+// Waits never sleep a fixed time: they poll the condition, serving `pump` (e.g. the Qt event
+// loop) between short polls, until the deadline.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace x11test {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using Pump = std::function<void()>;
+
+// How long a poll lasts between two turns of the pump.
+constexpr milliseconds kPumpSlice{2};
+
+inline milliseconds Remaining(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? left : milliseconds{0};
+}
+
+// Polls `condition` until it holds (true) or the deadline passes (false), turning `pump` in
+// between.
+inline bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout,
+                      const Pump& pump = {}) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (pump) pump();
+        if (condition()) return true;
+        if (Clock::now() >= deadline) return false;
+        poll(nullptr, 0, static_cast<int>(kPumpSlice.count()));
+    }
+}
+
+inline std::function<bool(const std::string&)> StartsWith(std::string prefix) {
+    return [prefix = std::move(prefix)](const std::string& line) {
+        return line.compare(0, prefix.size(), prefix) == 0;
+    };
+}
+
+// A program started with an argument vector (found on PATH), its stdout piped to the test and
+// its stderr shared. It dies with the test process and is terminated when the object goes.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            dup2(fds[1], STDOUT_FILENO);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (m_pid < 0) {
+            close(fds[0]);
+            return;
+        }
+        m_out = fds[0];
+    }
+    ~ChildProcess() {
+        Terminate();
+        if (m_out >= 0) close(m_out);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+
+    // The next line of output without its newline; nullopt at the deadline or the end of output.
+    std::optional<std::string> ReadLine(milliseconds timeout, const Pump& pump = {}) {
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            const auto newline = m_buffer.find('\n');
+            if (newline != std::string::npos) {
+                std::string line = m_buffer.substr(0, newline);
+                m_buffer.erase(0, newline + 1);
+                return line;
+            }
+            if (m_out < 0 || m_eof) return std::nullopt;
+            if (pump) pump();
+            const milliseconds left = Remaining(deadline);
+            if (left.count() == 0 && !ReadyNow()) return std::nullopt;
+            pollfd fd{m_out, POLLIN, 0};
+            const milliseconds slice = pump ? std::min(left, kPumpSlice) : left;
+            const int ready = poll(&fd, 1, static_cast<int>(slice.count()));
+            if (ready > 0) ReadSome();
+            if (ready < 0 && errno != EINTR) return std::nullopt;
+        }
+    }
+
+    // Reads lines until one satisfies `match` and returns it; the lines before it go to
+    // *skipped (may be null). nullopt when none comes before the deadline.
+    std::optional<std::string> ReadLineMatching(
+        const std::function<bool(const std::string&)>& match, milliseconds timeout,
+        const Pump& pump = {}, std::vector<std::string>* skipped = nullptr) {
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            std::optional<std::string> line = ReadLine(Remaining(deadline), pump);
+            if (!line) return std::nullopt;
+            if (match(*line)) return line;
+            if (skipped != nullptr) skipped->push_back(*line);
+        }
+    }
+
+    // The exit status once the program has ended (-1 when killed by a signal); nullopt at the
+    // deadline.
+    std::optional<int> Wait(milliseconds timeout, const Pump& pump = {}) {
+        if (m_status) return m_status;
+        if (m_pid <= 0) return std::nullopt;
+        const bool ended = WaitUntil([this] { return Reap(WNOHANG); }, timeout, pump);
+        if (!ended) return std::nullopt;
+        return m_status;
+    }
+
+    void Terminate() {
+        if (m_pid <= 0 || m_status) return;
+        kill(m_pid, SIGTERM);
+        Reap(0);
+    }
+
+private:
+    bool ReadyNow() {
+        pollfd fd{m_out, POLLIN, 0};
+        return poll(&fd, 1, 0) > 0;
+    }
+    void ReadSome() {
+        char chunk[4096];
+        const ssize_t n = read(m_out, chunk, sizeof chunk);
+        if (n > 0) {
+            m_buffer.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            m_eof = true;
+        }
+    }
+    bool Reap(int flags) {
+        int status = 0;
+        pid_t done;
+        do {
+            done = waitpid(m_pid, &status, flags);
+        } while (done < 0 && errno == EINTR);
+        if (done != m_pid) return false;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    bool m_eof = false;
+    std::string m_buffer;
+    std::optional<int> m_status;
+};
+
+// Runs a program to its end and returns its output; nullopt when it does not end in time.
+struct CommandResult {
+    int status;
+    std::string output;
+};
+
+inline std::optional<CommandResult> RunCommand(const std::vector<std::string>& argv,
+                                               milliseconds timeout, const Pump& pump = {}) {
+    ChildProcess child(argv);
+    if (!child.Started()) return std::nullopt;
+    const auto deadline = Clock::now() + timeout;
+    std::string output;
+    while (std::optional<std::string> line = child.ReadLine(Remaining(deadline), pump)) {
+        output += *line + "\n";
+    }
+    const std::optional<int> status = child.Wait(Remaining(deadline), pump);
+    if (!status) return std::nullopt;
+    return CommandResult{*status, output};
+}
+
+// A private X server on a display number of its own, ready when constructed (Xvfb reports the
+// number on -displayfd once it accepts connections) and stopped when the object goes.
+class XvfbServer {
+public:
+    explicit XvfbServer(const std::vector<std::string>& extraArgs = {},
+                        milliseconds timeout = milliseconds{20000}) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        // Xvfb writes on the descriptor it is given; the child keeps it open across exec.
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> argv = {"Xvfb",     "-displayfd", fd,  "-nolisten",   "tcp",
+                                         "-noreset", "-screen",    "0", "1280x1024x24"};
+        argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            fcntl(fds[1], F_SETFD, 0);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, STDERR_FILENO);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (m_pid < 0) {
+            close(fds[0]);
+            return;
+        }
+        const auto deadline = Clock::now() + timeout;
+        std::string number;
+        for (;;) {
+            pollfd pfd{fds[0], POLLIN, 0};
+            const int ready = poll(&pfd, 1, static_cast<int>(Remaining(deadline).count()));
+            if (ready <= 0) break;
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) m_name = ":" + number;
+    }
+    ~XvfbServer() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool Running() const { return !m_name.empty(); }
+    // ":N", for DISPLAY.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// vantrel_xtarget (the test client built with the tests) on the current DISPLAY; the window is
+// mapped once the object is constructed with Ready() true. Its event lines are read from
+// Output().
+class XTargetWindow {
+public:
+    XTargetWindow(const std::string& program, const std::string& title, const std::string& geometry,
+                  milliseconds timeout = milliseconds{10000})
+        : m_process({program, "--title", title, "--geometry", geometry}) {
+        const std::optional<std::string> ready =
+            m_process.ReadLineMatching(StartsWith("ready "), timeout);
+        if (ready) m_id = std::stoul(ready->substr(6));
+    }
+
+    bool Ready() const { return m_id != 0; }
+    unsigned long Id() const { return m_id; }
+    std::string IdText() const { return std::to_string(m_id); }
+    ChildProcess& Output() { return m_process; }
+
+private:
+    ChildProcess m_process;
+    unsigned long m_id = 0;
+};
+
+}  // namespace x11test

@@ -1,0 +1,13 @@
+// The About box: the icon, the version and the notice line.
+#pragma once
+
+#include "platform/framework.h"
+
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
+};

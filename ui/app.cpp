@@ -1,0 +1,36 @@
+#include "ui/app.h"
+
+#include "res/resource.h"
+#include "ui/main_dlg.h"
+
+CMainApp theApp;
+const CString g_strWindowTitle = "Vantrel Ver 1.0";
+KeyboardHook* g_hKeyboardHook = nullptr;
+
+BEGIN_MESSAGE_MAP(CMainApp, CWinApp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+CMainApp::CMainApp() : CWinApp(nullptr) {
+    // The program's resources: its one string and its icon in two sizes.
+    AfxRegisterString(IDS_ABOUTBOX, "&About Vantrel...");
+    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-16.png");
+    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-32.png");
+}
+
+BOOL CMainApp::InitInstance() {
+    Enable3dControlsStatic();
+    if (!m_desktop) {
+        std::string error;
+        m_desktop = CreateDesktopInput(&error);
+        if (!m_desktop) {
+            AfxMessageBox(error.c_str(), MB_ICONERROR);
+            return FALSE;
+        }
+    }
+    CMainDlg dlg(*m_desktop);
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}

@@ -1,0 +1,250 @@
+#include "ui/main_dlg.h"
+
+#include "core/point_file.h"
+#include "link/link_settings.h"
+#include "res/resource.h"
+#include "ui/about_dlg.h"
+#include "ui/app.h"
+
+namespace {
+
+constexpr char kPointFileFilter[] = "XY File (*.XYF)|*.XYF|";
+constexpr char kPointFileExtension[] = "XYF";
+constexpr DWORD kPointFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_WM_CANCELMODE()
+ON_BN_CLICKED(IDOK, &CMainDlg::OnStart)
+ON_WM_TIMER()
+ON_BN_CLICKED(IDC_SAVE, &CMainDlg::OnSave)
+ON_BN_CLICKED(IDC_LOAD, &CMainDlg::OnLoad)
+ON_BN_CLICKED(IDC_ALWAYS_TOP, &CMainDlg::OnAlwaysTop)
+ON_MESSAGE(UM_STOP, &CMainDlg::OnStop)
+ON_MESSAGE(UM_PAUSE, &CMainDlg::OnPause)
+END_MESSAGE_MAP()
+
+CMainDlg::CMainDlg(DesktopInput& desktop, CWnd* pParent, HotkeyInstaller installHotkeys)
+    : CDialog(IDD_MAIN_DIALOG, pParent),
+      m_desktop(desktop),
+      m_installHotkeys(installHotkeys),
+      m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)) {
+    m_run.m_nInterval = 0;
+    m_run.m_nButton = -1;
+}
+
+void CMainDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_WEB_LINK, m_link);
+    DDX_Control(pDX, IDC_POINT_LIST, m_list);
+    DDX_Check(pDX, IDC_ALWAYS_TOP, m_bAlwaysTop);
+    DDX_Text(pDX, IDC_LAST_X, m_table.m_nLastX);
+    DDX_Text(pDX, IDC_LAST_Y, m_table.m_nLastY);
+    DDX_Text(pDX, IDC_INTERVAL, m_run.m_nInterval);
+    DDX_Text(pDX, IDC_STOP_CLICKS, m_run.m_nStopClicks);
+    DDX_Text(pDX, IDC_STOP_MINUTES, m_run.m_nStopMinutes);
+    DDX_Radio(pDX, IDC_LEFT_BUTTON, m_run.m_nButton);
+    DDX_Text(pDX, IDC_COUNT, m_table.m_nPointCount);
+    DDX_Text(pDX, IDC_CLICK_COUNT, m_run.m_nClickCount);
+    DDX_Text(pDX, IDC_ELAPSED, m_run.m_strElapsed);
+}
+
+BOOL CMainDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_run.m_nButton = 0;
+    m_run.m_nStopClicks = 0;
+    m_run.m_nInterval = 500;
+    m_bAlwaysTop = 1;
+    m_table.m_nPointCount = 0;
+
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowText(g_strWindowTitle);
+
+    m_table.m_points[0].x = 0;
+    m_run.m_bRunning = false;
+    m_run.m_bPaused = false;
+
+    m_link.SetLinkUrl(kProductUrl);
+    m_link.ChangeLinkStyle(0, CHyperLink::LINK_UNDERLINE | CHyperLink::LINK_HOVER |
+                                  CHyperLink::LINK_FOLLOW_ON_PRESS,
+                           TRUE);
+
+    UpdateData(FALSE);
+
+    std::vector<HotkeyFailure> failures;
+    g_hKeyboardHook = m_installHotkeys(g_strWindowTitle.str(), &failures);
+    ReportHotkeyFailures(failures);
+    return TRUE;
+}
+
+void CMainDlg::ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures) {
+    if (failures.empty()) return;
+    CString text = "These keys do not work for Vantrel:\n";
+    for (const HotkeyFailure& failure : failures) {
+        text += ("\n" + failure.keyName + ": " + failure.reason).c_str();
+    }
+    text += "\n\nVantrel runs without them; Cancel closes it.";
+    MessageBox(text, nullptr, MB_ICONERROR);
+}
+
+BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
+    PullValues();
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE) {
+        if (!m_table.Capture()) MessageBeep(MB_ICONEXCLAMATION);
+        UpdateData(FALSE);
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE) {
+        m_table.Clear();
+        UpdateData(FALSE);
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CMainDlg::OnDataExchangeFailure(int nIDC) {
+    // Every message pulls, so a box left without a number meets each pull:
+    // report it once, and again only once its text has changed.
+    CString text;
+    if (CWnd* pBox = GetDlgItem(nIDC)) pBox->GetWindowText(text);
+    if (nIDC == m_nReportedControl && text == m_strReportedText) return FALSE;
+    m_nReportedControl = nIDC;
+    m_strReportedText = text;
+    return TRUE;
+}
+
+void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+// A minimised window shows the window icon given in the initialisation, so
+// painting needs nothing of its own.
+void CMainDlg::OnPaint() { CDialog::OnPaint(); }
+
+HCURSOR CMainDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }
+
+void CMainDlg::OnCancelMode() { CDialog::OnCancelMode(); }
+
+void CMainDlg::OnStart() { m_run.Start(); }
+
+void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
+    m_run.Tick(static_cast<unsigned>(nIDEvent));
+    CDialog::OnTimer(nIDEvent);
+}
+
+LRESULT CMainDlg::OnStop(WPARAM, LPARAM) {
+    m_run.Stop();
+    return 1;
+}
+
+LRESULT CMainDlg::OnPause(WPARAM, LPARAM) {
+    m_run.Pause();
+    return 1;
+}
+
+void CMainDlg::OnAlwaysTop() {
+    PullValues();
+    SetWindowPos(m_bAlwaysTop == 1 ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainDlg::OnSave() {
+    if (m_list.GetCount() == 0) {
+        MessageBox("No List.", "Failure", MB_ICONERROR);
+        return;
+    }
+    CFileDialog dlg(FALSE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
+                    this);
+    dlg.m_ofn.lpstrTitle = "Save to File";
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    switch (WritePointFile(path.str(), m_table)) {
+        case SaveResult::Saved:
+            break;
+        case SaveResult::CannotCreate:
+            MessageBox("Cannot create " + path + ".", "Failure", MB_ICONERROR);
+            break;
+        case SaveResult::WriteFailed:
+            MessageBox("Cannot write " + path + ". The file was left as it was.", "Failure",
+                       MB_ICONERROR);
+            break;
+    }
+}
+
+void CMainDlg::OnLoad() {
+    PullValues();
+    CFileDialog dlg(TRUE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
+                    this);
+    dlg.m_ofn.lpstrTitle = "Open file";
+    if (dlg.DoModal() == IDOK) {
+        const CString path = dlg.GetPathName();
+        switch (ReadPointFile(path.str(), m_table)) {
+            case LoadResult::Loaded:
+                break;
+            case LoadResult::CannotOpen:
+                MessageBox("Not found.", "Failure", MB_ICONERROR);
+                break;
+            case LoadResult::ReadFailed:
+                MessageBox("Cannot read " + path + ". The points were left as they were.", nullptr,
+                           MB_ICONERROR);
+                break;
+        }
+    }
+    UpdateData(FALSE);
+}
+
+std::optional<ScreenPoint> CMainDlg::ReadCursor() { return m_desktop.GetCursorPos(); }
+
+void CMainDlg::AddListLine(const std::string& line) { m_list.AddString(line.c_str()); }
+
+void CMainDlg::RemoveAllLines() { m_list.ResetContent(); }
+
+void CMainDlg::MoveCursor(std::int32_t x, std::int32_t y) { m_desktop.SetCursorPos(x, y); }
+
+void CMainDlg::PressButton(MouseButton button) { m_desktop.PressButton(button); }
+
+void CMainDlg::ReleaseButton(MouseButton button) { m_desktop.ReleaseButton(button); }
+
+void CMainDlg::StartTimer(unsigned id, std::uint32_t periodMs) { SetTimer(id, periodMs, nullptr); }
+
+void CMainDlg::StopTimer(unsigned id) { KillTimer(id); }
+
+std::int64_t CMainDlg::ReadClock() { return CTime::GetCurrentTime(); }
+
+void CMainDlg::EnableControl(int controlId, bool enable) {
+    if (CWnd* pControl = GetDlgItem(controlId)) pControl->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CMainDlg::ShowMessageBox(const std::string& text, const std::optional<std::string>& caption,
+                              BoxIcon icon) {
+    MessageBox(text.c_str(), caption ? caption->c_str() : nullptr,
+               icon == BoxIcon::Error ? MB_ICONERROR : MB_OK);
+}
+
+void CMainDlg::PullValues() {
+    // Once every box reads again, a new fault is worth a new report.
+    if (UpdateData(TRUE)) m_nReportedControl = 0;
+}
+
+void CMainDlg::PushValues() { UpdateData(FALSE); }

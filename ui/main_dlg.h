@@ -1,0 +1,79 @@
+// The program's one working window: the point list, the settings and the
+// run's counters, bound to the click core.
+#pragma once
+
+#include <string>
+
+#include "core/click_host.h"
+#include "core/point_table.h"
+#include "core/run_controller.h"
+#include "link/hyperlink.h"
+#include "platform/desktop_input.h"
+#include "platform/framework.h"
+#include "platform/keyboard_hook.h"
+
+// Installs the desktop-wide ESC and Pause keys for the window of that title.
+using HotkeyInstaller = KeyboardHook* (*)(const std::string& windowTitle,
+                                          std::vector<HotkeyFailure>* failures);
+
+class CMainDlg : public CDialog, private ClickHost {
+public:
+    explicit CMainDlg(DesktopInput& desktop, CWnd* pParent = nullptr,
+                      HotkeyInstaller installHotkeys = &InstallKeyboardHook);
+
+    // Read access for tests and the shell.
+    const PointTable& Points() const { return m_table; }
+    const RunController& Run() const { return m_run; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnDataExchangeFailure(int nIDC) override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnCancelMode();
+    void OnStart();
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnSave();
+    void OnLoad();
+    void OnAlwaysTop();
+    LRESULT OnStop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPause(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // ClickHost: what the point table and the run controller ask of the window.
+    std::optional<ScreenPoint> ReadCursor() override;
+    void AddListLine(const std::string& line) override;
+    void RemoveAllLines() override;
+    void MoveCursor(std::int32_t x, std::int32_t y) override;
+    void PressButton(MouseButton button) override;
+    void ReleaseButton(MouseButton button) override;
+    void StartTimer(unsigned id, std::uint32_t periodMs) override;
+    void StopTimer(unsigned id) override;
+    std::int64_t ReadClock() override;
+    void EnableControl(int controlId, bool enable) override;
+    void ShowMessageBox(const std::string& text, const std::optional<std::string>& caption,
+                        BoxIcon icon) override;
+    void PullValues() override;
+    void PushValues() override;
+
+    void ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures);
+
+    DesktopInput& m_desktop;
+    HotkeyInstaller m_installHotkeys;
+    PointTable m_table{*this};
+    RunController m_run{m_table, *this};
+
+    CHyperLink m_link;
+    CListBox m_list;
+    BOOL m_bAlwaysTop = 0;
+    HICON m_hIcon;
+
+    // The box whose unreadable text was last reported, and that text.
+    int m_nReportedControl = 0;
+    CString m_strReportedText;
+};
