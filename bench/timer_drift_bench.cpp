@@ -1,0 +1,79 @@
+// How evenly the run timer ticks on the real event loop: the gaps between
+// WM_TIMER messages and the drift of the last tick from its ideal time, for
+// a few periods. Prints one line per period.
+//   timer_drift_bench [ticks]      (default 500)
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/framework.h"
+#include "platform/test_seams.h"
+#include "res/dialog_template.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr UINT kTemplate = 9001;
+constexpr UINT_PTR kTimer = 1;
+
+class TickDlg : public CDialog {
+public:
+    TickDlg() : CDialog(kTemplate) {}
+    std::vector<Clock::time_point> ticks;
+    std::size_t wanted = 0;
+
+    afx_msg void OnTimer(UINT_PTR) {
+        ticks.push_back(Clock::now());
+        if (ticks.size() == wanted) {
+            KillTimer(kTimer);
+            EndDialog(IDOK);
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TickDlg, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const std::size_t ticks = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 500;
+    RegisterDialogTemplate(
+        {static_cast<int>(kTemplate), 0, 0, 80, 40, WS_POPUP | WS_CAPTION, 0, "ticks", "MS Sans Serif", 8, {}});
+
+    std::printf("%8s %8s %10s %10s %10s %12s\n", "period", "ticks", "mean ms", "p99 ms",
+                "max ms", "drift ms");
+    for (unsigned period : {50u, 10u, 1u}) {
+        TickDlg dlg;
+        dlg.wanted = ticks;
+        Clock::time_point start;
+        FrameworkTest::QueueModalAction([&](CDialog& d) {
+            start = Clock::now();
+            d.SetTimer(kTimer, period, nullptr);
+        });
+        dlg.DoModal();
+        std::vector<double> gaps;
+        Clock::time_point previous = start;
+        for (const auto& t : dlg.ticks) {
+            gaps.push_back(std::chrono::duration<double, std::milli>(t - previous).count());
+            previous = t;
+        }
+        std::vector<double> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (double g : gaps) sum += g;
+        const double drift =
+            std::chrono::duration<double, std::milli>(dlg.ticks.back() - start).count() -
+            static_cast<double>(period) * static_cast<double>(ticks);
+        std::printf("%8u %8zu %10.3f %10.3f %10.3f %12.3f\n", period, ticks, sum / gaps.size(),
+                    sorted[sorted.size() * 99 / 100], sorted.back(), drift);
+    }
+    return 0;
+}
