@@ -44,15 +44,21 @@ CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return 0; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 void CWinApp::SetHelpFilePath(LPCTSTR path) {
     m_helpPath = path ? path : "";
     m_pszHelpFilePath = m_helpPath.c_str();
 }
 
-HICON CWinApp::LoadIcon(UINT nIDResource) const { return AfxLoadIcon(nIDResource); }
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+    return AfxLoadIcon(nIDResource);
+}
 
 void CWinApp::OnHelp() {
     if (OpenHelp(m_pszHelpFilePath) <= 32) {
@@ -60,9 +66,15 @@ void CWinApp::OnHelp() {
     }
 }
 
-CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
-LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+CWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
+LPCTSTR AfxGetAppName() {
+    return g_app ? g_app->m_pszAppName : "";
+}
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
     // A box without an icon of its own gets the one its buttons call for.

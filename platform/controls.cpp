@@ -1,7 +1,8 @@
 // The portable half of the controls: each operation is a control message,
 // which the backend's default handling carries out.
-#include "platform/backend.h"
 #include "platform/controls.h"
+
+#include "platform/backend.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -28,7 +29,9 @@ HICON CStatic::GetIcon() const {
 int CButton::GetCheck() const {
     return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK, 0, 0));
 }
-void CButton::SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0); }
+void CButton::SetCheck(int nCheck) {
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+}
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(nStartChar), static_cast<LPARAM>(nEndChar));
@@ -44,7 +47,9 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
 int CListBox::AddString(LPCTSTR lpszItem) {
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem)));
 }
-void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT, 0, 0); }
+void CListBox::ResetContent() {
+    SendMessage(LB_RESETCONTENT, 0, 0);
+}
 int CListBox::GetCount() const {
     return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCOUNT, 0, 0));
 }
@@ -119,9 +124,13 @@ BOOL CToolTipCtrl::GetToolRect(CRect& rect, CWnd* pWnd, UINT_PTR nIDTool) const 
     return TRUE;
 }
 
-int CToolTipCtrl::GetToolCount() const { return static_cast<int>(m_tools.size()); }
+int CToolTipCtrl::GetToolCount() const {
+    return static_cast<int>(m_tools.size());
+}
 
-BOOL CToolTipCtrl::IsTipShown() const { return m_shown >= 0; }
+BOOL CToolTipCtrl::IsTipShown() const {
+    return m_shown >= 0;
+}
 
 void CToolTipCtrl::RelayEvent(LPMSG lpMsg) {
     if (m_hWnd == nullptr || lpMsg == nullptr) return;

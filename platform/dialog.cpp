@@ -7,8 +7,8 @@
 
 #include "platform/app.h"
 #include "platform/backend.h"
-#include "platform/gdi.h"
 #include "platform/framework_rules.h"
+#include "platform/gdi.h"
 #include "platform/seam_state.h"
 #include "res/dialog_template.h"
 #include "res/styles.h"
@@ -54,7 +54,9 @@ void SetTextIfDiffers(CWnd* control, const char* text) {
 
 }  // namespace
 
-CDialog* ActiveModalDialog() { return ModalStack().empty() ? nullptr : ModalStack().back(); }
+CDialog* ActiveModalDialog() {
+    return ModalStack().empty() ? nullptr : ModalStack().back();
+}
 
 // --- Data exchange -----------------------------------------------------------
 
@@ -168,8 +170,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, &CDialog::OnOKCommand)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancelCommand)
+ON_COMMAND(IDOK, &CDialog::OnOKCommand)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancelCommand)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
@@ -202,7 +204,8 @@ INT_PTR CDialog::DoModal() {
         for (const ControlTemplate& c : tmpl->controls) {
             if (!(c.style & WS_TABSTOP)) continue;
             CWnd* control = GetDlgItem(c.id);
-            if (control != nullptr && (control->GetStyle() & WS_VISIBLE) && control->IsWindowEnabled()) {
+            if (control != nullptr && (control->GetStyle() & WS_VISIBLE) &&
+                control->IsWindowEnabled()) {
                 control->SetFocus();
                 break;
             }
@@ -238,7 +241,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 int CDialog::GetDefaultButtonId() const {
     const DialogTemplate* tmpl = FindDialogTemplate(static_cast<int>(m_nIDTemplate));
@@ -259,8 +264,9 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
             int id = GetDefaultButtonId();
             CWnd* focus = GetFocus();
             const ControlTemplate* focused =
-                (focus && focus->GetParent() == this) ? FindControl(TemplateOf(this), focus->GetDlgCtrlID())
-                                                      : nullptr;
+                (focus && focus->GetParent() == this)
+                    ? FindControl(TemplateOf(this), focus->GetDlgCtrlID())
+                    : nullptr;
             CWnd* button = nullptr;
             if (focused != nullptr && IsPushButton(*focused)) {
                 id = focused->id;
@@ -280,11 +286,13 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
             return TRUE;
         }
         case VK_F1: {
-            if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) {
+            if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 ||
+                GetKeyState(VK_MENU) < 0) {
                 return FALSE;
             }
             CWnd* main = AfxGetMainWnd();
-            if (main != nullptr && main->m_hWnd != nullptr) main->SendMessage(WM_COMMAND, ID_HELP, 0);
+            if (main != nullptr && main->m_hWnd != nullptr)
+                main->SendMessage(WM_COMMAND, ID_HELP, 0);
             return TRUE;
         }
         default:

@@ -15,7 +15,7 @@ public:
 
     BOOL m_bSaveAndValidate;  // TRUE: controls to values; FALSE: values to controls
     CWnd* m_pDlgWnd;
-    BOOL m_bFailed = FALSE;   // set by Fail; the DDX_ routines do nothing afterwards
+    BOOL m_bFailed = FALSE;  // set by Fail; the DDX_ routines do nothing afterwards
 
     // The control with that id, remembered for Fail. Null if there is none.
     CWnd* PrepareCtrl(int nIDC);

@@ -25,7 +25,9 @@ INT_PTR CFileDialog::DoModal() {
     return IDOK;
 }
 
-CString CFileDialog::GetPathName() const { return CString(m_path); }
+CString CFileDialog::GetPathName() const {
+    return CString(m_path);
+}
 
 CString CFileDialog::GetFileName() const {
     const size_t slash = m_path.find_last_of('/');

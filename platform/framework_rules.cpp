@@ -4,8 +4,12 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Sort weight of one character: punctuation and blanks, then digits, then
 // letters (case folded; bytes above 0x7F count as letters after 'z').
@@ -16,7 +20,9 @@ int Weight(unsigned char c) {
     return 1000 + c;
 }
 
-bool IsMinorMark(char c) { return c == '-' || c == '\''; }
+bool IsMinorMark(char c) {
+    return c == '-' || c == '\'';
+}
 
 int CompareWeights(const std::string& a, const std::string& b, bool skipMinorMarks) {
     size_t i = 0, j = 0;
@@ -88,7 +94,8 @@ unsigned ClampTimerPeriod(unsigned periodMs) {
     return periodMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : periodMs;
 }
 
-std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period, std::int64_t now) {
+std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period,
+                               std::int64_t now) {
     if (period <= 0) return now;
     const std::int64_t next = previousDeadline + period;
     if (next > now) return next;
@@ -137,9 +144,9 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
         if (labelEnd == std::string::npos || labelEnd == pos) break;
         const size_t patternEnd = filter.find('|', labelEnd + 1);
         const std::string label = filter.substr(pos, labelEnd - pos);
-        const std::string pattern =
-            filter.substr(labelEnd + 1, patternEnd == std::string::npos ? std::string::npos
-                                                                        : patternEnd - labelEnd - 1);
+        const std::string pattern = filter.substr(labelEnd + 1, patternEnd == std::string::npos
+                                                                    ? std::string::npos
+                                                                    : patternEnd - labelEnd - 1);
         pairs.emplace_back(label, pattern);
         if (patternEnd == std::string::npos) break;
         pos = patternEnd + 1;

@@ -46,7 +46,8 @@ unsigned ClampTimerPeriod(unsigned periodMs);
 // tick was handled, so periods do not drift; when that is already past
 // (more than a period late) the next deadline of the same grid after `now`,
 // so missed ticks are skipped rather than delivered in a burst.
-std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period, std::int64_t now);
+std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period,
+                               std::int64_t now);
 
 // The application's name from the executable's path: the file name without
 // its (last) extension.

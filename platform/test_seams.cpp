@@ -1,11 +1,12 @@
 // The portable half of the test seams: boxes, file dialogs, beeps, clock, help.
+#include "platform/test_seams.h"
+
 #include <deque>
 
 #include "platform/backend.h"
 #include "platform/filedialog.h"
 #include "platform/framework_rules.h"
 #include "platform/seam_state.h"
-#include "platform/test_seams.h"
 #include "platform/wnd.h"
 #include "res/resource.h"
 
@@ -64,23 +65,34 @@ int ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     s.fileAnswers.pop_front();
     if (next.whileOpen) next.whileOpen();
     if (next.answer != IDOK) return IDCANCEL;
-    *path = ApplyDefaultExtension(next.path, dialog.m_ofn.lpstrDefExt ? dialog.m_ofn.lpstrDefExt : "");
+    *path =
+        ApplyDefaultExtension(next.path, dialog.m_ofn.lpstrDefExt ? dialog.m_ofn.lpstrDefExt : "");
     return IDOK;
 }
 
-void RecordBeep(UINT type) { State().beeps.push_back(type); }
+void RecordBeep(UINT type) {
+    State().beeps.push_back(type);
+}
 
-std::optional<std::int64_t> Clock() { return State().clock; }
+std::optional<std::int64_t> Clock() {
+    return State().clock;
+}
 
-const std::function<int(const char*)>& HelpOpener() { return State().helpOpener; }
+const std::function<int(const char*)>& HelpOpener() {
+    return State().helpOpener;
+}
 
-void ResetPortableSeams() { State() = SeamState(); }
+void ResetPortableSeams() {
+    State() = SeamState();
+}
 
 }  // namespace seams
 
 namespace FrameworkTest {
 
-void ScriptMessageBoxes(bool scripted) { State().boxesScripted = scripted; }
+void ScriptMessageBoxes(bool scripted) {
+    State().boxesScripted = scripted;
+}
 
 void QueueMessageBoxAnswer(int answer, std::function<void()> whileOpen) {
     State().boxAnswers.push_back(QueuedAnswer{answer, {}, std::move(whileOpen)});
@@ -90,13 +102,21 @@ void SetUnscriptedMessageBoxHandler(std::function<int(const MessageBoxRecord&)> 
     State().unscripted = std::move(handler);
 }
 
-const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
+const std::vector<MessageBoxRecord>& MessageBoxes() {
+    return State().boxes;
+}
 
-void ClearMessageBoxes() { State().boxes.clear(); }
+void ClearMessageBoxes() {
+    State().boxes.clear();
+}
 
-const std::vector<UINT>& Beeps() { return State().beeps; }
+const std::vector<UINT>& Beeps() {
+    return State().beeps;
+}
 
-void ScriptFileDialogs(bool scripted) { State().filesScripted = scripted; }
+void ScriptFileDialogs(bool scripted) {
+    State().filesScripted = scripted;
+}
 
 void QueueFileDialogPath(const std::string& path, std::function<void()> whileOpen) {
     State().fileAnswers.push_back(QueuedAnswer{IDOK, path, std::move(whileOpen)});
@@ -106,19 +126,25 @@ void QueueFileDialogCancel(std::function<void()> whileOpen) {
     State().fileAnswers.push_back(QueuedAnswer{IDCANCEL, {}, std::move(whileOpen)});
 }
 
-const std::vector<FileDialogRecord>& FileDialogs() { return State().files; }
+const std::vector<FileDialogRecord>& FileDialogs() {
+    return State().files;
+}
 
 void SetHelpOpener(std::function<int(const char* path)> opener) {
     State().helpOpener = std::move(opener);
 }
 
-void SetClock(std::int64_t seconds) { State().clock = seconds; }
+void SetClock(std::int64_t seconds) {
+    State().clock = seconds;
+}
 
 void AdvanceClock(std::int64_t seconds) {
     SeamState& s = State();
     s.clock = s.clock.value_or(0) + seconds;
 }
 
-void UseRealClock() { State().clock.reset(); }
+void UseRealClock() {
+    State().clock.reset();
+}
 
 }  // namespace FrameworkTest

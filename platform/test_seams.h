@@ -43,10 +43,10 @@ const std::vector<UINT>& Beeps();
 // --- File dialogs ----------------------------------------------------------
 struct FileDialogRecord {
     bool open;
-    std::string title;       // m_ofn.lpstrTitle, empty when null
-    std::string filter;      // as given to CFileDialog
+    std::string title;   // m_ofn.lpstrTitle, empty when null
+    std::string filter;  // as given to CFileDialog
     std::string defExt;
-    std::string fileName;    // the initial file name
+    std::string fileName;  // the initial file name
     DWORD flags;
 };
 // While scripted, no dialog is shown: each is recorded and takes the next

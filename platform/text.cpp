@@ -16,11 +16,15 @@ std::map<UINT, std::string>& StringTable() {
     return table;
 }
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
-void AfxRegisterString(UINT id, const char* text) { StringTable()[id] = text ? text : ""; }
+void AfxRegisterString(UINT id, const char* text) {
+    StringTable()[id] = text ? text : "";
+}
 
 BOOL CString::LoadString(UINT id) {
     const auto& table = StringTable();

@@ -15,7 +15,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const AFX_MSGCALL* outer = m_pCurrentMsg;
     m_pCurrentMsg = &call;
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     m_pCurrentMsg = outer;
     return result;
 }
@@ -46,17 +47,23 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return FALSE;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), HIWORD(wParam)); }
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
 
 LRESULT CWnd::Default() {
     if (m_pCurrentMsg == nullptr) return 0;
     return DefWindowProc(m_pCurrentMsg->message, m_pCurrentMsg->wParam, m_pCurrentMsg->lParam);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 void CWnd::PreSubclassWindow() {}
 void CWnd::DoDataExchange(CDataExchange*) {}
-BOOL CWnd::OnDataExchangeFailure(int) { return TRUE; }
+BOOL CWnd::OnDataExchangeFailure(int) {
+    return TRUE;
+}
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     if (m_hWnd == nullptr) return FALSE;
@@ -71,29 +78,63 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
     return control != nullptr && SubclassWindow(control->m_hWnd);
 }
 
-CWnd* CWnd::FindWindow(LPCTSTR lpszWindowName) { return FindWindow(nullptr, lpszWindowName); }
+CWnd* CWnd::FindWindow(LPCTSTR lpszWindowName) {
+    return FindWindow(nullptr, lpszWindowName);
+}
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
     const std::string caption = lpszCaption ? lpszCaption : AfxGetAppName();
     return seams::ShowBox(this, lpszText ? lpszText : "", caption, nType);
 }
 
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-void CWnd::OnPaint() { Default(); }
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
-void CWnd::OnCancelMode() { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnCancelMode() {
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint) {
+    return Default();
+}
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
     if (nFlags & MF_SEPARATOR) {
@@ -104,7 +145,9 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
     return TRUE;
 }
 
-int CMenu::GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+int CMenu::GetMenuItemCount() const {
+    return static_cast<int>(m_items.size());
+}
 
 UINT CMenu::GetMenuItemID(int nPos) const {
     if (nPos < 0 || nPos >= GetMenuItemCount()) return static_cast<UINT>(-1);
@@ -114,8 +157,9 @@ UINT CMenu::GetMenuItemID(int nPos) const {
 int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
     for (size_t i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
-        const bool match = (nFlags & MF_BYPOSITION) ? i == nIDItem
-                                                     : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
+        const bool match = (nFlags & MF_BYPOSITION)
+                               ? i == nIDItem
+                               : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
         if (match) {
             rString = item.text.c_str();
             return rString.GetLength();

@@ -14,7 +14,9 @@ void Cleanup() {
 }  // namespace
 
 // Framework state holding Qt objects goes before the application object does.
-void RegisterCleanup() { qAddPostRoutine(Cleanup); }
+void RegisterCleanup() {
+    qAddPostRoutine(Cleanup);
+}
 
 }  // namespace qtb
 

@@ -1,12 +1,12 @@
 // Message boxes, file dialogs, tooltips and sounds on Qt.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolTip>
 #include <QWindow>
-#include <unistd.h>
-
 #include <climits>
 
 #include "platform/backend.h"
@@ -36,8 +36,8 @@ QString QtFilter(const std::string& label, const std::string& patterns) {
     // A label that already ends in its patterns is used as it is.
     if (text.endsWith(QLatin1Char('(') + spaced + QLatin1Char(')')) ||
         text.endsWith(QLatin1Char('(') + ToQt(patterns) + QLatin1Char(')'))) {
-        return text.left(text.lastIndexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") + spaced +
-               QLatin1Char(')');
+        return text.left(text.lastIndexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") +
+               spaced + QLatin1Char(')');
     }
     return text + QStringLiteral(" (") + spaced + QLatin1Char(')');
 }
@@ -51,26 +51,46 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& capt
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text));
     switch (type & MB_ICONMASK) {
-        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case MB_YESNOCANCEL:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
     }
     KeepAbove(&box, owner);
     switch (box.exec()) {
-        case QMessageBox::Cancel: return IDCANCEL;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        default: return IDOK;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return IDOK;
     }
 }
 
@@ -80,14 +100,15 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     const bool open = dialog.IsOpenDialog() != FALSE;
     files.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     files.setFileMode((open && (dialog.m_ofn.Flags & OFN_FILEMUSTEXIST)) ? QFileDialog::ExistingFile
-                                                                        : QFileDialog::AnyFile);
+                                                                         : QFileDialog::AnyFile);
     if (dialog.m_ofn.lpstrTitle != nullptr) {
         files.setWindowTitle(ToQt(dialog.m_ofn.lpstrTitle));
     } else {
         files.setWindowTitle(open ? QStringLiteral("Open") : QStringLiteral("Save As"));
     }
     QStringList filters;
-    for (const auto& [label, patterns] : ParseFileFilter(dialog.m_ofn.lpstrFilter ? dialog.m_ofn.lpstrFilter : "")) {
+    for (const auto& [label, patterns] :
+         ParseFileFilter(dialog.m_ofn.lpstrFilter ? dialog.m_ofn.lpstrFilter : "")) {
         filters << QtFilter(label, patterns);
     }
     if (!filters.isEmpty()) {
@@ -97,7 +118,8 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     }
     if (dialog.m_ofn.lpstrDefExt != nullptr) files.setDefaultSuffix(ToQt(dialog.m_ofn.lpstrDefExt));
     files.setOption(QFileDialog::DontConfirmOverwrite, !(dialog.m_ofn.Flags & OFN_OVERWRITEPROMPT));
-    if (dialog.m_ofn.lpstrInitialDir != nullptr) files.setDirectory(ToQt(dialog.m_ofn.lpstrInitialDir));
+    if (dialog.m_ofn.lpstrInitialDir != nullptr)
+        files.setDirectory(ToQt(dialog.m_ofn.lpstrInitialDir));
     if (!dialog.GetInitialFileName().empty()) files.selectFile(ToQt(dialog.GetInitialFileName()));
     KeepAbove(&files, owner);
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
@@ -119,14 +141,19 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
     if (!IsLive(tool) || !tool->widget) return;
     QWidget* widget = tool->widget;
     const int border = BorderOf(tool);
-    const QPoint global = widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
+    const QPoint global =
+        widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
     // Below the pointer, as tips stand.
     QToolTip::showText(global + QPoint(0, 20), ToQt(text), widget);
 }
 
-void HideToolTip() { QToolTip::hideText(); }
+void HideToolTip() {
+    QToolTip::hideText();
+}
 
-void Beep() { QApplication::beep(); }
+void Beep() {
+    QApplication::beep();
+}
 
 std::string ExecutablePath() {
     char buffer[PATH_MAX];

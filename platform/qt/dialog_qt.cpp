@@ -63,15 +63,16 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     h->font = MakeFont(TemplateFont(t));
     const QFontMetrics metrics(h->font->font);
     const DialogBaseUnits base = BaseUnitsFromFont(
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+        metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
         metrics.height());
     h->baseUnitsX = base.x;
     h->baseUnitsY = base.y;
 
     QWidget* widget = CreateDialogWidget(h);
     h->widget = widget;
-    Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-                            Qt::WindowTitleHint;
+    Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     widget->setWindowFlags(flags);
     widget->setWindowTitle(ToQt(t.caption));
@@ -124,7 +125,8 @@ void CentreDialog(CDialog& dialog, CWnd* owner) {
     WindowHandle* h = dialog.m_hWnd;
     if (!IsLive(h) || !h->widget) return;
     QWidget* widget = h->widget;
-    QWidget* ownerWidget = (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd->widget.data() : nullptr;
+    QWidget* ownerWidget =
+        (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd->widget.data() : nullptr;
     QScreen* screen = ownerWidget ? ownerWidget->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect workArea = screen->availableGeometry();
@@ -159,7 +161,8 @@ void RunModalLoop(CDialog& dialog) {
         CDialog* target = &dialog;
         QPointer<QWidget> window = widget;
         QTimer::singleShot(0, &loop, [action, target, window] {
-            FrameworkTest::PumpUntil([window] { return !window || window->isActiveWindow(); }, 2000);
+            FrameworkTest::PumpUntil([window] { return !window || window->isActiveWindow(); },
+                                     2000);
             if (window) action(*target);
         });
     }

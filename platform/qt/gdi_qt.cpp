@@ -7,8 +7,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/qt/qt_internal.h"
 #include "platform/backend.h"
+#include "platform/qt/qt_internal.h"
 #include "platform/seam_state.h"
 
 namespace qtb {
@@ -16,8 +16,8 @@ namespace {
 
 // Windows dialog faces that Linux does not have.
 bool IsWindowsDialogFace(const QString& face) {
-    static const char* const faces[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
-                                        "Microsoft Sans Serif", "System", ""};
+    static const char* const faces[] = {"MS Sans Serif",        "MS Shell Dlg", "MS Shell Dlg 2",
+                                        "Microsoft Sans Serif", "System",       ""};
     for (const char* f : faces) {
         if (face.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
     }
@@ -58,7 +58,8 @@ QFont FontFromLogFont(const LOGFONT& lf) {
     font.setStyleHint(QFont::SansSerif);
     const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     font.setPixelSize(height > 0 ? height : 11);
-    if (lf.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
+    if (lf.lfWeight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
@@ -97,8 +98,12 @@ QFont CurrentFont(const CDC& dc) {
     return dc.m_hDC->font ? dc.m_hDC->font->font : SystemFont()->font;
 }
 
-void SetCursorTarget(WindowHandle* h) { Gdi().cursorTarget = h; }
-WindowHandle* CursorTarget() { return Gdi().cursorTarget; }
+void SetCursorTarget(WindowHandle* h) {
+    Gdi().cursorTarget = h;
+}
+WindowHandle* CursorTarget() {
+    return Gdi().cursorTarget;
+}
 
 void ClearGdi() {
     GdiRegistry& g = Gdi();
@@ -114,7 +119,9 @@ void ClearGdi() {
 
 using namespace qtb;
 
-CFont::~CFont() { DeleteObject(); }
+CFont::~CFont() {
+    DeleteObject();
+}
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
     if (m_hObject != nullptr || lpLogFont == nullptr) return FALSE;
@@ -137,7 +144,9 @@ BOOL CFont::DeleteObject() {
     return TRUE;
 }
 
-CFont* CFont::FromHandle(HFONT hFont) { return hFont ? &hFont->wrapper : nullptr; }
+CFont* CFont::FromHandle(HFONT hFont) {
+    return hFont ? &hFont->wrapper : nullptr;
+}
 
 CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
     m_hDC->owner = this;
@@ -145,9 +154,13 @@ CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
     m_hDC->selected = CFont::FromHandle(m_hDC->font.get());
 }
 
-CDC::~CDC() { delete m_hDC; }
+CDC::~CDC() {
+    delete m_hDC;
+}
 
-CDC* CDC::FromHandle(HDC hDC) { return hDC ? hDC->owner : nullptr; }
+CDC* CDC::FromHandle(HDC hDC) {
+    return hDC ? hDC->owner : nullptr;
+}
 
 CFont* CDC::SelectObject(CFont* pFont) {
     CFont* previous = m_hDC->selected;
@@ -164,7 +177,9 @@ COLORREF CDC::SetTextColor(COLORREF crColor) {
     return previous;
 }
 
-COLORREF CDC::GetTextColor() const { return m_hDC->textColor; }
+COLORREF CDC::GetTextColor() const {
+    return m_hDC->textColor;
+}
 
 int CDC::SetBkMode(int nBkMode) {
     const int previous = m_hDC->bkMode;
@@ -172,16 +187,21 @@ int CDC::SetBkMode(int nBkMode) {
     return previous;
 }
 
-int CDC::GetBkMode() const { return m_hDC->bkMode; }
+int CDC::GetBkMode() const {
+    return m_hDC->bkMode;
+}
 
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
-    if (lpszString == nullptr || nCount <= 0) return CSize(0, QFontMetrics(CurrentFont(*this)).height());
+    if (lpszString == nullptr || nCount <= 0)
+        return CSize(0, QFontMetrics(CurrentFont(*this)).height());
     const QFontMetrics metrics(CurrentFont(*this));
     const QString text = QString::fromUtf8(lpszString, nCount);
     return CSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
-CSize CDC::GetTextExtent(const CString& str) const { return GetTextExtent(str.GetString(), str.GetLength()); }
+CSize CDC::GetTextExtent(const CString& str) const {
+    return GetTextExtent(str.GetString(), str.GetLength());
+}
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
     if (hIcon == nullptr || m_hDC->painter == nullptr) return FALSE;
@@ -221,7 +241,8 @@ int GetSystemMetrics(int nIndex) {
 
 HCURSOR LoadStandardHandCursor() {
     GdiRegistry& g = Gdi();
-    if (!g.hand) g.hand = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::PointingHandCursor)});
+    if (!g.hand)
+        g.hand = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::PointingHandCursor)});
     return g.hand.get();
 }
 

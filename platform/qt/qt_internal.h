@@ -22,7 +22,17 @@
 
 class QEventLoop;
 
-enum class WindowKind { Dialog, PushButton, CheckBox, RadioButton, GroupBox, Edit, Static, ListBox, ToolTip };
+enum class WindowKind {
+    Dialog,
+    PushButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Edit,
+    Static,
+    ListBox,
+    ToolTip
+};
 
 // The Qt event being turned into a message: Default() runs Qt's own handling.
 struct PendingDefault {
@@ -64,17 +74,17 @@ struct DcHandle {
 struct WindowHandle {
     WindowKind kind = WindowKind::Static;
     QPointer<QWidget> widget;
-    CWnd* wnd = nullptr;         // receives the messages
-    std::unique_ptr<CWnd> own;   // the framework's object, used while nobody subclassed
-    bool permanent = false;      // `wnd` attached itself
-    WindowHandle* parent = nullptr;  // a control's dialog; a dialog's or tooltip's owner
+    CWnd* wnd = nullptr;                  // receives the messages
+    std::unique_ptr<CWnd> own;            // the framework's object, used while nobody subclassed
+    bool permanent = false;               // `wnd` attached itself
+    WindowHandle* parent = nullptr;       // a control's dialog; a dialog's or tooltip's owner
     std::vector<WindowHandle*> children;  // controls, template order
     int id = 0;
-    int radioGroup = -1;         // radio buttons: index of the control starting the group
+    int radioGroup = -1;  // radio buttons: index of the control starting the group
     DWORD style = 0;
     DWORD exStyle = 0;
     bool topDisabled = false;
-    bool dying = false;    // a top-level window's own disabled state
+    bool dying = false;  // a top-level window's own disabled state
     std::shared_ptr<FontHandle> font;
     std::unique_ptr<CMenu> systemMenu;
     QPointer<QMenu> openMenu;
@@ -83,7 +93,7 @@ struct WindowHandle {
     int invalidations = 0;
     bool lastErase = false;
     bool inPaint = false;
-    HICON iconBig = nullptr;     // a static's icon too
+    HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
     QEventLoop* modalLoop = nullptr;
     int baseUnitsX = 0, baseUnitsY = 0;
@@ -94,7 +104,7 @@ namespace qtb {
 // Handles.
 WindowHandle* NewHandle(WindowKind kind);
 bool IsLive(const WindowHandle* h);
-WindowHandle* HandleOf(const QWidget* widget);  // also for a widget inside a control
+WindowHandle* HandleOf(const QWidget* widget);   // also for a widget inside a control
 WindowHandle* OwnHandle(const QWidget* widget);  // the widget's own handle only
 void TagWidget(QWidget* widget, WindowHandle* h);
 void DestroyHandle(WindowHandle* h);
@@ -117,7 +127,8 @@ UINT VirtualKeyFromQt(int qtKey);
 void NoteModifiers(Qt::KeyboardModifiers modifiers);
 QEvent::Type PostedMessageType();
 struct PostedMessageEvent : QEvent {
-    PostedMessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(PostedMessageType()), message(m), wParam(w), lParam(l) {}
+    PostedMessageEvent(UINT m, WPARAM w, LPARAM l)
+        : QEvent(PostedMessageType()), message(m), wParam(w), lParam(l) {}
     UINT message;
     WPARAM wParam;
     LPARAM lParam;

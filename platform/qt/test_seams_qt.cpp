@@ -32,33 +32,54 @@ int QtKeyFromVirtualKey(UINT vk) {
     if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
     if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
     switch (vk) {
-        case VK_BACK: return Qt::Key_Backspace;
-        case VK_TAB: return Qt::Key_Tab;
-        case VK_RETURN: return Qt::Key_Return;
-        case VK_SHIFT: return Qt::Key_Shift;
-        case VK_CONTROL: return Qt::Key_Control;
-        case VK_MENU: return Qt::Key_Alt;
-        case VK_PAUSE: return Qt::Key_Pause;
-        case VK_ESCAPE: return Qt::Key_Escape;
-        case VK_SPACE: return Qt::Key_Space;
-        case VK_PRIOR: return Qt::Key_PageUp;
-        case VK_NEXT: return Qt::Key_PageDown;
-        case VK_END: return Qt::Key_End;
-        case VK_HOME: return Qt::Key_Home;
-        case VK_LEFT: return Qt::Key_Left;
-        case VK_UP: return Qt::Key_Up;
-        case VK_RIGHT: return Qt::Key_Right;
-        case VK_DOWN: return Qt::Key_Down;
-        case VK_INSERT: return Qt::Key_Insert;
-        case VK_DELETE: return Qt::Key_Delete;
-        default: return 0;
+        case VK_BACK:
+            return Qt::Key_Backspace;
+        case VK_TAB:
+            return Qt::Key_Tab;
+        case VK_RETURN:
+            return Qt::Key_Return;
+        case VK_SHIFT:
+            return Qt::Key_Shift;
+        case VK_CONTROL:
+            return Qt::Key_Control;
+        case VK_MENU:
+            return Qt::Key_Alt;
+        case VK_PAUSE:
+            return Qt::Key_Pause;
+        case VK_ESCAPE:
+            return Qt::Key_Escape;
+        case VK_SPACE:
+            return Qt::Key_Space;
+        case VK_PRIOR:
+            return Qt::Key_PageUp;
+        case VK_NEXT:
+            return Qt::Key_PageDown;
+        case VK_END:
+            return Qt::Key_End;
+        case VK_HOME:
+            return Qt::Key_Home;
+        case VK_LEFT:
+            return Qt::Key_Left;
+        case VK_UP:
+            return Qt::Key_Up;
+        case VK_RIGHT:
+            return Qt::Key_Right;
+        case VK_DOWN:
+            return Qt::Key_Down;
+        case VK_INSERT:
+            return Qt::Key_Insert;
+        case VK_DELETE:
+            return Qt::Key_Delete;
+        default:
+            return 0;
     }
 }
 
 QString KeyText(UINT vk, unsigned modifiers) {
     if (modifiers & (FrameworkTest::ModControl | FrameworkTest::ModAlt)) return QString();
     if (vk >= 'A' && vk <= 'Z') {
-        const char c = static_cast<char>((modifiers & FrameworkTest::ModShift) ? vk : vk - 'A' + 'a');
+        const char c =
+            static_cast<char>((modifiers & FrameworkTest::ModShift) ? vk : vk - 'A' + 'a');
         return QString(QLatin1Char(c));
     }
     if (vk >= '0' && vk <= '9') return QString(QLatin1Char(static_cast<char>(vk)));
@@ -116,20 +137,26 @@ void Reset() {
     SetManualTimers(false);
 }
 
-void UseManualTimers(bool manual) { SetManualTimers(manual); }
+void UseManualTimers(bool manual) {
+    SetManualTimers(manual);
+}
 
 bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent) {
     return pWnd != nullptr && qtb::FireTimer(pWnd->m_hWnd, nIDEvent);
 }
 
-bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) { return TimerPeriod(pWnd, nIDEvent).has_value(); }
+bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    return TimerPeriod(pWnd, nIDEvent).has_value();
+}
 
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
     if (pWnd == nullptr || !IsLive(pWnd->m_hWnd)) return std::nullopt;
     return qtb::TimerPeriod(pWnd->m_hWnd, nIDEvent);
 }
 
-void QueueModalAction(std::function<void(CDialog&)> action) { ModalActions().push_back(std::move(action)); }
+void QueueModalAction(std::function<void(CDialog&)> action) {
+    ModalActions().push_back(std::move(action));
+}
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer clock;
@@ -156,13 +183,16 @@ void KeyDown(UINT vk, unsigned modifiers, bool autoRepeat) {
     SendKey(QEvent::KeyPress, vk, modifiers, autoRepeat);
 }
 
-void KeyUp(UINT vk, unsigned modifiers) { SendKey(QEvent::KeyRelease, vk, modifiers, false); }
+void KeyUp(UINT vk, unsigned modifiers) {
+    SendKey(QEvent::KeyRelease, vk, modifiers, false);
+}
 
 void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     QWidget* widget = WidgetOf(pWnd);
     if (widget == nullptr) return;
     const int border = BorderOf(pWnd->m_hWnd);
-    const QPoint global = widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
+    const QPoint global =
+        widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
     QWidget* target = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
     const QPointF local = target->mapFromGlobal(global);
@@ -170,11 +200,28 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     Qt::MouseButton button = Qt::NoButton;
     static Qt::MouseButtons held;
     switch (message) {
-        case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; held |= button; break;
-        case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; held &= ~Qt::LeftButton; break;
-        case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::RightButton; held |= button; break;
-        case WM_RBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::RightButton; held &= ~Qt::RightButton; break;
-        default: break;
+        case WM_LBUTTONDOWN:
+            type = QEvent::MouseButtonPress;
+            button = Qt::LeftButton;
+            held |= button;
+            break;
+        case WM_LBUTTONUP:
+            type = QEvent::MouseButtonRelease;
+            button = Qt::LeftButton;
+            held &= ~Qt::LeftButton;
+            break;
+        case WM_RBUTTONDOWN:
+            type = QEvent::MouseButtonPress;
+            button = Qt::RightButton;
+            held |= button;
+            break;
+        case WM_RBUTTONUP:
+            type = QEvent::MouseButtonRelease;
+            button = Qt::RightButton;
+            held &= ~Qt::RightButton;
+            break;
+        default:
+            break;
     }
     QCursor::setPos(global);
     QMouseEvent event(type, local, QPointF(global), button, held, Qt::NoModifier);
@@ -205,7 +252,8 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
     const auto& items = EnsureSystemMenu(h)->Items();
     const auto actions = h->openMenu->actions();
     for (int i = 0; i < actions.size() && i < static_cast<int>(items.size()); ++i) {
-        if (!(items[static_cast<size_t>(i)].flags & MF_SEPARATOR) && items[static_cast<size_t>(i)].id == id) {
+        if (!(items[static_cast<size_t>(i)].flags & MF_SEPARATOR) &&
+            items[static_cast<size_t>(i)].id == id) {
             chosen = actions[i];
         }
     }
@@ -215,7 +263,8 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
     QPointer<QWidget> window = h->widget;
     chosen->trigger();
     if (menu) menu->close();
-    const bool delivered = PumpUntil([h, sent] { return !IsLive(h) || h->menuCommandsSent > sent; });
+    const bool delivered =
+        PumpUntil([h, sent] { return !IsLive(h) || h->menuCommandsSent > sent; });
     // The window gets the activation back from the menu, as after a real pick.
     if (window && window->isVisible()) window->activateWindow();
     PumpPending();
@@ -259,4 +308,6 @@ COLORREF PixelAt(CWnd* pWnd, CPoint clientPoint) {
 
 #include "platform/qt/qt_access.h"
 
-QWidget* QtWidgetOf(const CWnd* wnd) { return WidgetOf(wnd); }
+QWidget* QtWidgetOf(const CWnd* wnd) {
+    return WidgetOf(wnd);
+}

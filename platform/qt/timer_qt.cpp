@@ -62,7 +62,8 @@ void Arm(TimerEntry& entry) {
 void Tick(TimerEntry* entry) {
     if (!Exists(entry)) return;
     const std::int64_t period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(entry->periodMs)).count();
+        std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(entry->periodMs))
+            .count();
     const std::int64_t next = NextTimerDeadline(entry->deadline.time_since_epoch().count(), period,
                                                 Clock::now().time_since_epoch().count());
     entry->deadline = Clock::time_point(Clock::duration(next));
@@ -79,12 +80,15 @@ void KillTimersOf(WindowHandle* h) {
     for (auto& e : entries) {
         if (e->window == h) Stop(*e);
     }
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [h](const std::unique_ptr<TimerEntry>& e) { return e->window == h; }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [h](const std::unique_ptr<TimerEntry>& e) { return e->window == h; }),
+        entries.end());
 }
 
-void SetManualTimers(bool manual) { Timers().manual = manual; }
+void SetManualTimers(bool manual) {
+    Timers().manual = manual;
+}
 
 bool FireTimer(WindowHandle* h, UINT_PTR id) {
     TimerEntry* entry = Find(h, id);
@@ -110,7 +114,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC) {
     if (!IsLive(m_hWnd)) return 0;
     TimerEntry* entry = Find(m_hWnd, nIDEvent);
     if (entry == nullptr) {
-        Timers().entries.push_back(std::make_unique<TimerEntry>(TimerEntry{m_hWnd, nIDEvent, 0, {}}));
+        Timers().entries.push_back(
+            std::make_unique<TimerEntry>(TimerEntry{m_hWnd, nIDEvent, 0, {}}));
         entry = Timers().entries.back().get();
     } else {
         Stop(*entry);
@@ -129,9 +134,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC) {
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
     auto& entries = Timers().entries;
-    auto it = std::find_if(entries.begin(), entries.end(), [this, nIDEvent](const std::unique_ptr<TimerEntry>& e) {
-        return e->window == m_hWnd && e->id == nIDEvent;
-    });
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [this, nIDEvent](const std::unique_ptr<TimerEntry>& e) {
+                               return e->window == m_hWnd && e->id == nIDEvent;
+                           });
     if (it == entries.end()) return FALSE;
     Stop(**it);
     entries.erase(it);

@@ -32,7 +32,8 @@ protected:
     bool event(QEvent* e) override {
         WindowHandle* h = OwnHandle(this);
         bool result = false;
-        if (h != nullptr && RouteEvent(h, this, e, [this, e] { return Base::event(e); }, &result)) {
+        if (h != nullptr && RouteEvent(
+                                h, this, e, [this, e] { return Base::event(e); }, &result)) {
             return result;
         }
         return Base::event(e);
@@ -51,7 +52,8 @@ public:
 
 class CheckBoxWidget : public Routed<QCheckBox> {
 public:
-    CheckBoxWidget(QWidget* parent, bool automatic) : Routed<QCheckBox>(parent), automatic_(automatic) {}
+    CheckBoxWidget(QWidget* parent, bool automatic)
+        : Routed<QCheckBox>(parent), automatic_(automatic) {}
 
 protected:
     void nextCheckState() override {
@@ -66,7 +68,8 @@ private:
 // is the template's, not the parent widget's), and a click always checks.
 class RadioWidget : public Routed<QRadioButton> {
 public:
-    RadioWidget(QWidget* parent, bool automatic) : Routed<QRadioButton>(parent), automatic_(automatic) {
+    RadioWidget(QWidget* parent, bool automatic)
+        : Routed<QRadioButton>(parent), automatic_(automatic) {
         setAutoExclusive(false);
     }
 
@@ -86,12 +89,14 @@ public:
 
 class EditWidget : public Routed<QLineEdit> {
 public:
-    EditWidget(QWidget* parent, bool digitsOnly) : Routed<QLineEdit>(parent), digitsOnly_(digitsOnly) {}
+    EditWidget(QWidget* parent, bool digitsOnly)
+        : Routed<QLineEdit>(parent), digitsOnly_(digitsOnly) {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         // ES_NUMBER refuses typed characters other than digits; pasting is not filtered.
-        const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool command =
+            e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (digitsOnly_ && !command) {
             for (const QChar ch : e->text()) {
                 if (ch.isPrint() && !(ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))) {
@@ -122,7 +127,9 @@ protected:
                 WindowHandle* h = OwnHandle(this);
                 bool result = false;
                 if (h != nullptr &&
-                    RouteEvent(h, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); }, &result)) {
+                    RouteEvent(
+                        h, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
+                        &result)) {
                     return result;
                 }
                 break;
@@ -151,7 +158,8 @@ protected:
         }
         const QRect area = rect().adjusted(border, border, -border, -border);
         if ((h->style & kStaticTypeMask) == SS_ICON) {
-            if (h->iconBig != nullptr) painter.drawPixmap(area.topLeft(), h->iconBig->icon.pixmap(32, 32));
+            if (h->iconBig != nullptr)
+                painter.drawPixmap(area.topLeft(), h->iconBig->icon.pixmap(32, 32));
             return;
         }
 
@@ -159,7 +167,8 @@ protected:
         // this control (a reflected WM_CTLCOLORSTATIC).
         CDC dc;
         BindDc(dc, this, &painter);
-        dc.SelectObject(h->font ? CFont::FromHandle(h->font.get()) : CFont::FromHandle(SystemFont().get()));
+        dc.SelectObject(h->font ? CFont::FromHandle(h->font.get())
+                                : CFont::FromHandle(SystemFont().get()));
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
         if (IsLive(h->parent)) {
             Send(h->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
@@ -172,10 +181,18 @@ protected:
                                    : palette().color(QPalette::Disabled, QPalette::WindowText));
         int flags = 0;
         switch (h->style & kStaticTypeMask) {
-            case SS_CENTER: flags |= Qt::AlignHCenter | Qt::TextWordWrap; break;
-            case SS_RIGHT: flags |= Qt::AlignRight | Qt::TextWordWrap; break;
-            case kStaticLeftNoWordWrap: flags |= Qt::AlignLeft; break;
-            default: flags |= Qt::AlignLeft | Qt::TextWordWrap; break;
+            case SS_CENTER:
+                flags |= Qt::AlignHCenter | Qt::TextWordWrap;
+                break;
+            case SS_RIGHT:
+                flags |= Qt::AlignRight | Qt::TextWordWrap;
+                break;
+            case kStaticLeftNoWordWrap:
+                flags |= Qt::AlignLeft;
+                break;
+            default:
+                flags |= Qt::AlignLeft | Qt::TextWordWrap;
+                break;
         }
         if (h->style & SS_CENTERIMAGE) {
             flags = (flags & ~Qt::TextWordWrap) | Qt::AlignVCenter;
@@ -192,8 +209,10 @@ void SendClicked(QAbstractButton* button) {
     if (h == nullptr) return;
     if (h->kind == WindowKind::RadioButton && button->isChecked() && IsLive(h->parent)) {
         for (WindowHandle* other : h->parent->children) {
-            if (other != h && other->kind == WindowKind::RadioButton && other->radioGroup == h->radioGroup) {
-                if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data())) radio->setChecked(false);
+            if (other != h && other->kind == WindowKind::RadioButton &&
+                other->radioGroup == h->radioGroup) {
+                if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
+                    radio->setChecked(false);
             }
         }
     }
@@ -240,7 +259,8 @@ QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget*
                 widget = button;
             }
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                QObject::connect(button, &QAbstractButton::clicked, button, [button] { SendClicked(button); });
+                QObject::connect(button, &QAbstractButton::clicked, button,
+                                 [button] { SendClicked(button); });
             }
             break;
         }
@@ -249,7 +269,9 @@ QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget*
             auto* edit = new EditWidget(parent, (c.style & ES_NUMBER) != 0);
             edit->setReadOnly((c.style & ES_READONLY) != 0);
             edit->setFrame((c.style & WS_BORDER) != 0);
-            edit->setAlignment(((c.style & ES_RIGHT) ? Qt::AlignRight : ((c.style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft)) |
+            edit->setAlignment(((c.style & ES_RIGHT)
+                                    ? Qt::AlignRight
+                                    : ((c.style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft)) |
                                Qt::AlignVCenter);
             widget = edit;
             break;
@@ -331,10 +353,12 @@ LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lPar
     *handled = true;
     switch (message) {
         case BM_GETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable()) return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
+                return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
             return BST_UNCHECKED;
         case BM_SETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable()) b->setChecked(wParam == BST_CHECKED);
+            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
+                b->setChecked(wParam == BST_CHECKED);
             return 0;
         case BM_CLICK:
             if (auto* b = As<QAbstractButton>(h)) b->click();

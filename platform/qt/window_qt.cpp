@@ -65,7 +65,10 @@ DWORD MouseKeyFlags(const QMouseEvent* m) {
 
 MSG MakeMsg(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
     const QPoint pos = QCursor::pos();
-    return MSG{h, message, wParam, lParam,
+    return MSG{h,
+               message,
+               wParam,
+               lParam,
                static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF),
                POINT{pos.x(), pos.y()}};
 }
@@ -117,11 +120,13 @@ bool RouteMouse(WindowHandle* h, QWidget* widget, QMouseEvent* m,
         if (!IsLive(h)) return *result = true;
         if (hit == HTTRANSPARENT) return false;  // on to the window beneath
         SetCursorTarget(h);
-        Send(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(hit), message));
+        Send(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h),
+             MAKELPARAM(static_cast<WORD>(hit), message));
         SetCursorTarget(nullptr);
         if (!IsLive(h)) return *result = true;
     }
-    *result = DeliverQueued(h, message, MouseKeyFlags(m), MAKELPARAM(client.x(), client.y()), qtDefault);
+    *result =
+        DeliverQueued(h, message, MouseKeyFlags(m), MAKELPARAM(client.x(), client.y()), qtDefault);
     if (*result) m->accept();
     return true;
 }
@@ -139,9 +144,13 @@ WindowHandle* NewHandle(WindowKind kind) {
     return h;
 }
 
-bool IsLive(const WindowHandle* h) { return h != nullptr && Handles().live.count(h) != 0; }
+bool IsLive(const WindowHandle* h) {
+    return h != nullptr && Handles().live.count(h) != 0;
+}
 
-const std::vector<WindowHandle*>& AllHandles() { return Handles().order; }
+const std::vector<WindowHandle*>& AllHandles() {
+    return Handles().order;
+}
 
 WindowHandle* OwnHandle(const QWidget* widget) {
     if (widget == nullptr) return nullptr;
@@ -220,7 +229,8 @@ LRESULT Send(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
 bool DeliverQueued(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam,
                    const std::function<bool()>& qtDefault) {
     MSG msg = MakeMsg(h, message, wParam, lParam);
-    for (WindowHandle* x = h; x != nullptr; x = (x->kind == WindowKind::Dialog ? nullptr : x->parent)) {
+    for (WindowHandle* x = h; x != nullptr;
+         x = (x->kind == WindowKind::Dialog ? nullptr : x->parent)) {
         if (!IsLive(x)) return true;
         if (x->wnd != nullptr && x->wnd->PreTranslateMessage(&msg)) return true;
         if (!IsLive(h)) return true;
@@ -274,7 +284,8 @@ bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
             WindowHandle* other = in ? HandleOf(lostFocus) : HandleOf(QApplication::focusWidget());
             if (!in) lostFocus = widget;
             if (other == h) other = nullptr;
-            PendingDefault pending{in ? static_cast<UINT>(WM_SETFOCUS) : static_cast<UINT>(WM_KILLFOCUS), qtDefault};
+            PendingDefault pending{
+                in ? static_cast<UINT>(WM_SETFOCUS) : static_cast<UINT>(WM_KILLFOCUS), qtDefault};
             PendingDefault* outer = h->pending;
             h->pending = &pending;
             h->wnd->WindowProc(pending.message, reinterpret_cast<WPARAM>(other), 0);
@@ -306,43 +317,76 @@ QEvent::Type PostedMessageType() {
     return type;
 }
 
-void NoteModifiers(Qt::KeyboardModifiers modifiers) { g_modifiers = modifiers; }
+void NoteModifiers(Qt::KeyboardModifiers modifiers) {
+    g_modifiers = modifiers;
+}
 
 UINT VirtualKeyFromQt(int key) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
     switch (key) {
-        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Backspace:
+            return VK_BACK;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Backtab:
+            return VK_TAB;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        case Qt::Key_Pause: return VK_PAUSE;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        default: return 0;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CONTROL;
+        case Qt::Key_Alt:
+            return VK_MENU;
+        case Qt::Key_Pause:
+            return VK_PAUSE;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        default:
+            return 0;
     }
 }
 
-QString ToQt(const char* text) { return QString::fromUtf8(text ? text : ""); }
-QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
-COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QString ToQt(const char* text) {
+    return QString::fromUtf8(text ? text : "");
+}
+QString ToQt(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+std::string FromQt(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+COLORREF ToColorRef(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 }  // namespace qtb
 
@@ -354,7 +398,9 @@ QWidget* WidgetOf(const CWnd* wnd) {
     return (wnd != nullptr && IsLive(wnd->m_hWnd)) ? wnd->m_hWnd->widget.data() : nullptr;
 }
 
-CWnd* WndOf(WindowHandle* h) { return IsLive(h) ? h->wnd : nullptr; }
+CWnd* WndOf(WindowHandle* h) {
+    return IsLive(h) ? h->wnd : nullptr;
+}
 
 bool TitleEquals(const QString& a, const char* b) {
     return a.compare(ToQt(b), Qt::CaseInsensitive) == 0;
@@ -377,7 +423,9 @@ CWnd::~CWnd() {
     m_hWnd = nullptr;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd) { return WndOf(hWnd); }
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    return WndOf(hWnd);
+}
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     return (IsLive(hWnd) && hWnd->permanent) ? hWnd->wnd : nullptr;
@@ -412,7 +460,9 @@ BOOL CWnd::DestroyWindow() {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hWnd) { return IsLive(hWnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hWnd) {
+    return IsLive(hWnd) ? TRUE : FALSE;
+}
 
 CWnd* CWnd::GetDlgItem(int nID) const {
     if (!IsLive(m_hWnd)) return nullptr;
@@ -422,9 +472,13 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     return nullptr;
 }
 
-int CWnd::GetDlgCtrlID() const { return IsLive(m_hWnd) ? m_hWnd->id : 0; }
+int CWnd::GetDlgCtrlID() const {
+    return IsLive(m_hWnd) ? m_hWnd->id : 0;
+}
 
-CWnd* CWnd::GetParent() const { return IsLive(m_hWnd) ? WndOf(m_hWnd->parent) : nullptr; }
+CWnd* CWnd::GetParent() const {
+    return IsLive(m_hWnd) ? WndOf(m_hWnd->parent) : nullptr;
+}
 
 CWnd* CWnd::GetTopLevelParent() const {
     if (!IsLive(m_hWnd)) return nullptr;
@@ -442,7 +496,9 @@ DWORD CWnd::GetStyle() const {
     return style;
 }
 
-DWORD CWnd::GetExStyle() const { return IsLive(m_hWnd) ? m_hWnd->exStyle : 0; }
+DWORD CWnd::GetExStyle() const {
+    return IsLive(m_hWnd) ? m_hWnd->exStyle : 0;
+}
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (!IsLive(m_hWnd)) return FALSE;
@@ -545,7 +601,9 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
-CWnd* CWnd::GetFocus() { return WndOf(HandleOf(QApplication::focusWidget())); }
+CWnd* CWnd::GetFocus() {
+    return WndOf(HandleOf(QApplication::focusWidget()));
+}
 
 CWnd* CWnd::SetCapture() {
     CWnd* previous = GetCapture();
@@ -553,7 +611,9 @@ CWnd* CWnd::SetCapture() {
     return previous;
 }
 
-CWnd* CWnd::GetCapture() { return WndOf(HandleOf(QWidget::mouseGrabber())); }
+CWnd* CWnd::GetCapture() {
+    return WndOf(HandleOf(QWidget::mouseGrabber()));
+}
 
 BOOL ReleaseCapture() {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -563,10 +623,17 @@ BOOL ReleaseCapture() {
 SHORT GetKeyState(int nVirtKey) {
     Qt::KeyboardModifier modifier = Qt::NoModifier;
     switch (nVirtKey) {
-        case VK_SHIFT: modifier = Qt::ShiftModifier; break;
-        case VK_CONTROL: modifier = Qt::ControlModifier; break;
-        case VK_MENU: modifier = Qt::AltModifier; break;
-        default: return 0;
+        case VK_SHIFT:
+            modifier = Qt::ShiftModifier;
+            break;
+        case VK_CONTROL:
+            modifier = Qt::ControlModifier;
+            break;
+        case VK_MENU:
+            modifier = Qt::AltModifier;
+            break;
+        default:
+            return 0;
     }
     return (g_modifiers & modifier) ? static_cast<SHORT>(-32768) : 0;
 }
@@ -585,8 +652,8 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
     if (lpRect == nullptr) return;
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
-               bRepaint);
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+               lpRect->bottom - lpRect->top, bRepaint);
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const {
@@ -596,7 +663,8 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
         *lpRect = RECT{0, 0, 0, 0};
         return;
     }
-    const QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect r =
+        w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     *lpRect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -608,7 +676,8 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
         return;
     }
     const int border = BorderOf(m_hWnd);
-    *lpRect = RECT{0, 0, std::max(0, w->width() - 2 * border), std::max(0, w->height() - 2 * border)};
+    *lpRect =
+        RECT{0, 0, std::max(0, w->width() - 2 * border), std::max(0, w->height() - 2 * border)};
 }
 
 void CWnd::ScreenToClient(LPPOINT lpPoint) const {
@@ -675,7 +744,9 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
                 bRedraw);
 }
 
-void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
+void CWnd::Invalidate(BOOL bErase) {
+    InvalidateRect(nullptr, bErase);
+}
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
     QWidget* w = WidgetOf(this);
@@ -713,7 +784,8 @@ CDC* CWnd::GetDC() {
 
 int CWnd::ReleaseDC(CDC* pDC) {
     auto& dcs = WindowDcs();
-    auto it = std::find_if(dcs.begin(), dcs.end(), [pDC](const std::unique_ptr<CDC>& d) { return d.get() == pDC; });
+    auto it = std::find_if(dcs.begin(), dcs.end(),
+                           [pDC](const std::unique_ptr<CDC>& d) { return d.get() == pDC; });
     if (it == dcs.end()) return 0;
     dcs.erase(it);
     return 1;
@@ -755,7 +827,8 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 CWnd* CWnd::FindWindow(LPCTSTR, LPCTSTR lpszWindowName) {
     if (lpszWindowName == nullptr) return nullptr;
     for (WindowHandle* h : AllHandles()) {
-        if (h->kind == WindowKind::Dialog && h->widget && TitleEquals(h->widget->windowTitle(), lpszWindowName)) {
+        if (h->kind == WindowKind::Dialog && h->widget &&
+            TitleEquals(h->widget->windowTitle(), lpszWindowName)) {
             return h->wnd;
         }
     }
@@ -800,7 +873,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                     }
                     return 0;
                 case SC_MOVE:
-                    if (h->widget && h->widget->windowHandle()) h->widget->windowHandle()->startSystemMove();
+                    if (h->widget && h->widget->windowHandle())
+                        h->widget->windowHandle()->startSystemMove();
                     return 0;
                 case SC_MINIMIZE:
                     if (h->widget) h->widget->showMinimized();
@@ -819,12 +893,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_NCHITTEST:
-            if ((h->kind == WindowKind::Static && !(h->style & SS_NOTIFY)) || h->kind == WindowKind::GroupBox) {
+            if ((h->kind == WindowKind::Static && !(h->style & SS_NOTIFY)) ||
+                h->kind == WindowKind::GroupBox) {
                 return HTTRANSPARENT;
             }
             return HTCLIENT;
         case WM_SETCURSOR:
-            if (h->kind != WindowKind::Dialog && IsLive(h->parent)) return Send(h->parent, message, wParam, lParam);
+            if (h->kind != WindowKind::Dialog && IsLive(h->parent))
+                return Send(h->parent, message, wParam, lParam);
             return FALSE;
         case WM_SETFONT: {
             auto* font = reinterpret_cast<FontHandle*>(wParam);
@@ -846,7 +922,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 QIcon combined;
                 for (HICON i : {h->iconSmall, h->iconBig}) {
                     if (i == nullptr) continue;
-                    for (const QSize& size : i->icon.availableSizes()) combined.addPixmap(i->icon.pixmap(size));
+                    for (const QSize& size : i->icon.availableSizes())
+                        combined.addPixmap(i->icon.pixmap(size));
                 }
                 w->setWindowIcon(combined);
             }

@@ -18,10 +18,14 @@ namespace {
 using FrameworkTest::PumpPending;
 using FrameworkTest::PumpUntil;
 
-QImage Grab(CWnd& wnd) { return QtWidgetOf(&wnd)->grab().toImage(); }
+QImage Grab(CWnd& wnd) {
+    return QtWidgetOf(&wnd)->grab().toImage();
+}
 
 // Text is antialiased: a pixel counts as red when red clearly leads.
-bool Reddish(QRgb p) { return qRed(p) - qGreen(p) > 100 && qRed(p) - qBlue(p) > 100; }
+bool Reddish(QRgb p) {
+    return qRed(p) - qGreen(p) > 100 && qRed(p) - qBlue(p) > 100;
+}
 
 int CountReddish(const QImage& image) {
     int count = 0;
@@ -108,7 +112,8 @@ TEST_F(FrameworkGui, CursorRequestsCaptureAndToolTipsServeALinkControl) {
         EXPECT_EQ(probe.SetCapture(), nullptr);
         EXPECT_EQ(CWnd::GetCapture(), &probe);
         const int moves = probe.mouseMoves;
-        FrameworkTest::Mouse(&d, WM_MOUSEMOVE, CPoint(150, 20));  // over the dialog, far from the probe
+        FrameworkTest::Mouse(&d, WM_MOUSEMOVE,
+                             CPoint(150, 20));  // over the dialog, far from the probe
         EXPECT_EQ(probe.mouseMoves, moves + 1);
         CRect client;
         probe.GetClientRect(&client);
@@ -127,7 +132,8 @@ TEST_F(FrameworkGui, CursorRequestsCaptureAndToolTipsServeALinkControl) {
         CString text;
         tip.GetText(text, &probe, 1);
         EXPECT_EQ(text, "https://other.test/");
-        MSG outside{probe.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.right + 5, 2), 0, {0, 0}};
+        MSG outside{
+            probe.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.right + 5, 2), 0, {0, 0}};
         tip.RelayEvent(&outside);
         EXPECT_FALSE(tip.IsTipShown());
         EXPECT_TRUE(PumpUntil([] { return FrameworkTest::ShownToolTipText().empty(); }));
@@ -209,7 +215,8 @@ TEST_F(FrameworkGui, SortedListAndDigitOnlyEdit) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
         CListBox* list = static_cast<CListBox*>(d.GetDlgItem(kList));
-        for (const char* line : {"X=300, Y=5", "X=1200, Y=7", "x=2, Y=1", "X=20, Y=3"}) list->AddString(line);
+        for (const char* line : {"X=300, Y=5", "X=1200, Y=7", "x=2, Y=1", "X=20, Y=3"})
+            list->AddString(line);
         ASSERT_EQ(list->GetCount(), 4);
         std::vector<std::string> lines;
         for (int i = 0; i < list->GetCount(); ++i) {
@@ -217,7 +224,8 @@ TEST_F(FrameworkGui, SortedListAndDigitOnlyEdit) {
             EXPECT_GT(list->GetText(i, line), 0);
             lines.push_back(line.str());
         }
-        EXPECT_EQ(lines, (std::vector<std::string>{"X=1200, Y=7", "x=2, Y=1", "X=20, Y=3", "X=300, Y=5"}));
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"X=1200, Y=7", "x=2, Y=1", "X=20, Y=3", "X=300, Y=5"}));
         CString none;
         EXPECT_EQ(list->GetText(9, none), -1);
         list->ResetContent();

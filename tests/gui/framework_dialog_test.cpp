@@ -15,8 +15,12 @@ namespace {
 using FrameworkTest::PumpPending;
 using FrameworkTest::PumpUntil;
 
-CEdit* Edit(CWnd& dlg, int id) { return static_cast<CEdit*>(dlg.GetDlgItem(id)); }
-CButton* Button(CWnd& dlg, int id) { return static_cast<CButton*>(dlg.GetDlgItem(id)); }
+CEdit* Edit(CWnd& dlg, int id) {
+    return static_cast<CEdit*>(dlg.GetDlgItem(id));
+}
+CButton* Button(CWnd& dlg, int id) {
+    return static_cast<CButton*>(dlg.GetDlgItem(id));
+}
 
 CString TextOf(CWnd& dlg, int id) {
     CString text;
@@ -70,10 +74,11 @@ TEST_F(FrameworkGui, QueuedMessagesArePreTranslatedFromTheControlUpBeforeDispatc
                 const int before = kind.handled(d);
                 kind.trigger(d);
                 const std::vector<std::string> expectedChain =
-                    !kind.reachesProbe ? std::vector<std::string>{"dialog"}
+                    !kind.reachesProbe    ? std::vector<std::string>{"dialog"}
                     : consumer == AtProbe ? std::vector<std::string>{"probe"}
                                           : std::vector<std::string>{"probe", "dialog"};
-                EXPECT_EQ(Entries(d.log, kind.message, kind.reachesProbe ? kProbe : 0), expectedChain);
+                EXPECT_EQ(Entries(d.log, kind.message, kind.reachesProbe ? kProbe : 0),
+                          expectedChain);
                 EXPECT_EQ(kind.handled(d) - before, consumer == None ? 1 : 0);
             });
         }
@@ -129,7 +134,8 @@ TEST_F(FrameworkGui, DialogManagerTurnsKeysIntoCommands) {
         {"Enter in an edit box gives the default button", kNumber, false, VK_RETURN, 0, IDOK, 0},
         {"Enter on a push button gives that button", kOther, false, VK_RETURN, 0, kBodyDone, 1},
         {"Enter on Cancel", IDCANCEL, false, VK_RETURN, 0, IDCANCEL, 0},
-        {"Enter with the default button disabled does nothing", kNumber, true, VK_RETURN, 0, kBodyDone, 0},
+        {"Enter with the default button disabled does nothing", kNumber, true, VK_RETURN, 0,
+         kBodyDone, 0},
         {"ESC cancels", kNumber, false, VK_ESCAPE, 0, IDCANCEL, 0},
         {"Alt+F4 closes", kNumber, false, VK_F4, FrameworkTest::ModAlt, IDCANCEL, 0},
     };
@@ -155,7 +161,7 @@ TEST_F(FrameworkGui, DisablingTheFocusedControlLeavesTheFocusWithTheDialog) {
     const INT_PTR result = dlg.RunWith([](CTestDlg& d) {
         d.GetDlgItem(IDOK)->SetFocus();
         d.GetDlgItem(IDOK)->EnableWindow(FALSE);
-        EXPECT_EQ(CWnd::GetFocus(), &d);  // not the next control (Cancel)
+        EXPECT_EQ(CWnd::GetFocus(), &d);     // not the next control (Cancel)
         FrameworkTest::PressKey(VK_RETURN);  // the default button is disabled: nothing
         EXPECT_TRUE(d.IsModalRunning());
         d.GetDlgItem(IDOK)->EnableWindow(TRUE);
@@ -257,7 +263,9 @@ TEST_F(FrameworkGui, ModalDialogsStartFocusedCentredAndDisableTheirOwner) {
             CRect innerRect, outerRect;
             i.GetWindowRect(&innerRect);
             o.GetWindowRect(&outerRect);
-            EXPECT_LE(std::abs(innerRect.left + innerRect.Width() / 2 - (outerRect.left + outerRect.Width() / 2)), 1);
+            EXPECT_LE(std::abs(innerRect.left + innerRect.Width() / 2 -
+                               (outerRect.left + outerRect.Width() / 2)),
+                      1);
             // A framework box is owned by the dialog in front and named after the application.
             FrameworkTest::QueueMessageBoxAnswer(IDOK);
             EXPECT_EQ(AfxMessageBox("Careful"), IDOK);
@@ -288,9 +296,9 @@ TEST_F(FrameworkGui, PushShowsValuesByTheExchangeKinds) {
         int checkedA, checkedB;
     } cases[] = {
         {1, 0, BST_CHECKED, 1, 0},
-        {0, 1, BST_UNCHECKED, 0, 1},    // the push button between the radios does not count
-        {5, -1, BST_UNCHECKED, 0, 0},   // a check value outside 0..2 shows as 0; -1 checks none
-        {-3, 2, BST_UNCHECKED, 0, 0},   // place 2 is past the group: the next group's C stays
+        {0, 1, BST_UNCHECKED, 0, 1},   // the push button between the radios does not count
+        {5, -1, BST_UNCHECKED, 0, 0},  // a check value outside 0..2 shows as 0; -1 checks none
+        {-3, 2, BST_UNCHECKED, 0, 0},  // place 2 is past the group: the next group's C stays
     };
     for (const Case& c : cases) {
         CTestDlg dlg;

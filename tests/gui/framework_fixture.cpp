@@ -8,7 +8,8 @@ namespace {
 std::string Entry(const char* who, const MSG* msg) {
     CWnd* target = CWnd::FromHandle(msg->hwnd);
     char text[64];
-    std::snprintf(text, sizeof(text), "%s@%d:%#x", who, target ? target->GetDlgCtrlID() : -1, msg->message);
+    std::snprintf(text, sizeof(text), "%s@%d:%#x", who, target ? target->GetDlgCtrlID() : -1,
+                  msg->message);
     return text;
 }
 
@@ -18,8 +19,16 @@ DialogTemplate TestTemplate() {
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
     const DWORD edit = ES_NUMBER | WS_BORDER | WS_TABSTOP;
     return DialogTemplate{
-        kTestTemplate, 0, 0, 200, 150, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
-        "Framework Test", "MS Sans Serif", 8,
+        kTestTemplate,
+        0,
+        0,
+        200,
+        150,
+        DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        0,
+        "Framework Test",
+        "MS Sans Serif",
+        8,
         {
             {IDOK, ControlClass::Button, "OK", 140, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
             {IDCANCEL, ControlClass::Button, "Cancel", 140, 24, 50, 14, push},
@@ -28,12 +37,14 @@ DialogTemplate TestTemplate() {
             {kNumber, ControlClass::Edit, "", 7, 24, 50, 14, edit},
             {kText, ControlClass::Edit, "", 7, 41, 50, 14, WS_BORDER | WS_TABSTOP},
             {kCheck, ControlClass::Button, "Check", 7, 58, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-            {kRadioA, ControlClass::Button, "A", 7, 72, 30, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+            {kRadioA, ControlClass::Button, "A", 7, 72, 30, 10,
+             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
             {kGroupPush, ControlClass::Button, "P", 40, 72, 30, 14, BS_PUSHBUTTON},
             {kRadioB, ControlClass::Button, "B", 7, 86, 30, 10, BS_AUTORADIOBUTTON},
             {kGroupEnd, ControlClass::Static, "end", 7, 100, 30, 8, SS_LEFT | WS_GROUP},
             {kRadioC, ControlClass::Button, "C", 40, 100, 30, 10, BS_AUTORADIOBUTTON | WS_GROUP},
-            {kList, ControlClass::ListBox, "", 80, 60, 50, 50, LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+            {kList, ControlClass::ListBox, "", 80, 60, 50, 50,
+             LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
             {kProbe, ControlClass::Static, "IIIIIIII", 7, 118, 80, 10, SS_LEFT},
         }};
 }
@@ -52,13 +63,13 @@ std::vector<std::string> Entries(const Log& log, UINT message, int target) {
 }
 
 BEGIN_MESSAGE_MAP(CProbe, CStatic)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_NCHITTEST()
-    ON_WM_SETCURSOR()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_KEYDOWN()
-    ON_MESSAGE(kProbeMessage, &CProbe::OnProbeMessage)
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_NCHITTEST()
+ON_WM_SETCURSOR()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_KEYDOWN()
+ON_MESSAGE(kProbeMessage, &CProbe::OnProbeMessage)
 END_MESSAGE_MAP()
 
 HBRUSH CProbe::CtlColor(CDC* pDC, UINT) {
@@ -86,7 +97,9 @@ void CProbe::OnMouseMove(UINT, CPoint point) {
     lastMove = point;
 }
 
-void CProbe::OnLButtonDown(UINT, CPoint) { ++buttonDowns; }
+void CProbe::OnLButtonDown(UINT, CPoint) {
+    ++buttonDowns;
+}
 
 void CProbe::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     ++keyDowns;
@@ -94,11 +107,11 @@ void CProbe::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
-    ON_BN_CLICKED(kOther, &CTestDlg::OnOther)
-    ON_WM_TIMER()
-    ON_MESSAGE(UM_STOP, &CTestDlg::OnStop)
-    ON_MESSAGE(UM_PAUSE, &CTestDlg::OnPause)
-    ON_WM_SYSCOMMAND()
+ON_BN_CLICKED(kOther, &CTestDlg::OnOther)
+ON_WM_TIMER()
+ON_MESSAGE(UM_STOP, &CTestDlg::OnStop)
+ON_MESSAGE(UM_PAUSE, &CTestDlg::OnPause)
+ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 INT_PTR CTestDlg::RunWith(std::function<void(CTestDlg&)> body) {
@@ -180,7 +193,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CTestApp theTestApp;

@@ -68,7 +68,8 @@ protected:
 
 class CTestDlg : public CDialog {
 public:
-    explicit CTestDlg(CWnd* parent = nullptr, UINT templateId = kTestTemplate) : CDialog(templateId, parent) {}
+    explicit CTestDlg(CWnd* parent = nullptr, UINT templateId = kTestTemplate)
+        : CDialog(templateId, parent) {}
 
     Log log;
     UINT consume = 0;

@@ -74,6 +74,7 @@ protected:
     void RunWindow(const std::function<void(CMainDlg&)>& body,
                    HotkeyInstaller hotkeys = &RecordHookTitle) {
         CMainDlg dlg(desktop, nullptr, hotkeys);
+        AfxGetApp()->m_pMainWnd = &dlg;  // as the application makes it
         ft::QueueModalAction([&](CDialog&) {
             // Keys go where the focus is: wait until the window has it.
             EXPECT_TRUE(ft::PumpUntil([] { return CWnd::GetFocus() != nullptr; }));
@@ -81,6 +82,7 @@ protected:
             if (dlg.IsModalRunning()) dlg.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        AfxGetApp()->m_pMainWnd = nullptr;
     }
 
     // SPACE at a screen position while the window has the focus.
@@ -435,6 +437,35 @@ TEST_F(MainDlgTest, KeysThatCannotBeTakenAreToldAtStartUp) {
     RunWindow([](CMainDlg&) {}, &FailEsc);
     ASSERT_EQ(ft::MessageBoxes().size(), 1u);
     EXPECT_NE(ft::MessageBoxes()[0].text.find("ESC"), std::string::npos);
+}
+
+// F1 opens the help that ships beside the program with the desktop's opener
+// (a stand-in here, first on PATH, that notes what it was given).
+TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
+    const fs::path bin = m_dir / "bin";
+    fs::create_directories(bin);
+    const fs::path opened = m_dir / "opened";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
+    std::ifstream in(opened);
+    const std::string target{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(target, AfxGetApp()->m_pszHelpFilePath);
+    EXPECT_EQ(fs::path(target).filename(), std::string(AfxGetAppName()) + ".html");
+    EXPECT_TRUE(Boxes().empty());
+
+    setenv("PATH", (m_dir / "empty").string().c_str(), 1);
+    ft::QueueMessageBoxAnswer(IDOK);
+    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_EQ(Boxes(), (std::vector<std::string>{"Failed to launch help."}));
+    EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
+              static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
 }  // namespace

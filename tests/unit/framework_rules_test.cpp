@@ -1,9 +1,10 @@
+#include "platform/framework_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "platform/framework_rules.h"
 #include "platform/text.h"
 
 namespace {
@@ -18,8 +19,9 @@ TEST(ExchangeUnsigned, ReadsTheWindowTextByTheExchangeRules) {
     const std::string blanks30(30, ' ');
     const std::string blanks31(31, ' ');
     const std::string digits40(40, '9');
-    const std::string sevenThenJunkPastLimit = "7" + std::string(30, ' ') + "x";  // 'x' is character 32
-    const std::string junkWithinLimit = "7" + std::string(29, ' ') + "x";       // 'x' is character 31
+    const std::string sevenThenJunkPastLimit =
+        "7" + std::string(30, ' ') + "x";                                  // 'x' is character 32
+    const std::string junkWithinLimit = "7" + std::string(29, ' ') + "x";  // 'x' is character 31
     const NumberCase cases[] = {
         {"0", true, 0},
         {"500", true, 500},
@@ -62,7 +64,9 @@ struct OrderCase {
     int sign;  // of CompareListBoxText(a, b)
 };
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 TEST(ListBoxOrder, SortsAsASortedListBoxDoes) {
     const OrderCase cases[] = {
@@ -71,15 +75,15 @@ TEST(ListBoxOrder, SortsAsASortedListBoxDoes) {
         {"abc", "ABC", 0},                  // letter case disregarded
         {"X=5, Y=9", "x=5, y=9", 0},
         {"abc", "abd", -1},
-        {"ab", "abc", -1},                  // a prefix goes first
+        {"ab", "abc", -1},  // a prefix goes first
         {"", "a", -1},
-        {"a,b", "a1b", -1},                 // punctuation before digits
-        {"a9", "aa", -1},                   // digits before letters
-        {"a b", "a1", -1},                  // a blank before a digit
-        {"X=-5, Y=1", "X=3, Y=1", 1},       // a hyphen counts only on a tie
-        {"co-op", "coop", -1},              // ... and there it goes first
+        {"a,b", "a1b", -1},            // punctuation before digits
+        {"a9", "aa", -1},              // digits before letters
+        {"a b", "a1", -1},             // a blank before a digit
+        {"X=-5, Y=1", "X=3, Y=1", 1},  // a hyphen counts only on a tie
+        {"co-op", "coop", -1},         // ... and there it goes first
         {"it's", "its", -1},
-        {"_a", "a", -1},                    // underscore is punctuation
+        {"_a", "a", -1},  // underscore is punctuation
     };
     for (const OrderCase& c : cases) {
         EXPECT_EQ(Sign(CompareListBoxText(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
@@ -100,7 +104,7 @@ TEST(DialogUnits, PositionAndSizeMapSeparatelyAndRound) {
         CRect units;
         CRect pixels;
     } cases[] = {
-        {CRect(0, 0, 239, 289), CRect(0, 0, 359, 470)},      // 358.5 and 469.6 round
+        {CRect(0, 0, 239, 289), CRect(0, 0, 359, 470)},  // 358.5 and 469.6 round
         {CRect(58, 246, 108, 260), CRect(87, 400, 162, 423)},
         // x 1.5 -> 2 and width 1.5 -> 2: the right edge is 4, not 3 (mapping the edge).
         {CRect(1, 1, 2, 2), CRect(2, 2, 4, 4)},
@@ -122,7 +126,11 @@ TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
 TEST(Timers, PeriodsAreClampedNeverWrapped) {
     const struct {
         unsigned in, out;
-    } cases[] = {{0, 1}, {1, 1}, {500, 500}, {0x7FFFFFFFu, 0x7FFFFFFFu}, {0x80000000u, 0x7FFFFFFFu},
+    } cases[] = {{0, 1},
+                 {1, 1},
+                 {500, 500},
+                 {0x7FFFFFFFu, 0x7FFFFFFFu},
+                 {0x80000000u, 0x7FFFFFFFu},
                  {0xFFFFFFFFu, 0x7FFFFFFFu}};
     for (const auto& c : cases) EXPECT_EQ(ClampTimerPeriod(c.in), c.out) << c.in;
 }
