@@ -3,7 +3,7 @@
 #include <map>
 
 #include "res/dialog_template.h"
-#include "res/link_label.h"
+#include "res/link_settings.h"
 #include "res/resource.h"
 #include "res/styles.h"
 
@@ -75,7 +75,7 @@ DialogTemplate MainDialog() {
              ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY | ES_NUMBER | WS_TABSTOP},
             {IDC_STATIC, ControlClass::Static, "Current:", 15, 135, 26, 8, SS_LEFT | WS_GROUP},
             {IDC_STATIC, ControlClass::Static, "[PAUSE] Pause", 69, 196, 64, 8, SS_LEFT | WS_GROUP},
-            {IDC_WEB_LINK, ControlClass::Static, kLinkLabel, 79, 268, 67, 8, SS_LEFT | WS_GROUP},
+            {IDC_WEB_LINK, ControlClass::Static, kProductHost, 79, 268, 67, 8, SS_LEFT | WS_GROUP},
         }};
 }
 

@@ -1,7 +1,7 @@
 #include "ui/main_dlg.h"
 
 #include "core/point_file.h"
-#include "link/link_settings.h"
+#include "res/link_settings.h"
 #include "res/resource.h"
 #include "ui/about_dlg.h"
 #include "ui/app.h"

@@ -152,7 +152,7 @@ void RunModalLoop(CDialog& dialog) {
         CWnd* owner = IsLive(h->parent) ? h->parent->wnd : nullptr;
         CentreDialog(dialog, owner);
     }
-    widget->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
     widget->activateWindow();
     QEventLoop loop;
     h->modalLoop = &loop;
