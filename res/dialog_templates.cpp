@@ -94,7 +94,7 @@ DialogTemplate AboutDialog() {
                 {IDC_STATIC, ControlClass::Static, "128", 11, 17, 20, 20, SS_ICON},
                 {IDC_STATIC, ControlClass::Static, "Vantrel Version 1.0", 40, 10, 119, 8,
                  SS_LEFT | SS_NOPREFIX | WS_GROUP},
-                {IDC_STATIC, ControlClass::Static, "Copyright (C) 2026 the Vantrel developers", 40,
+                {IDC_STATIC, ControlClass::Static, "Copyright (C) 2026", 40,
                  25, 119, 8, SS_LEFT | WS_GROUP},
                 {IDOK, ControlClass::Button, "OK", 178, 7, 50, 14,
                  BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},

@@ -12,14 +12,14 @@ ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CMainApp::CMainApp() : CWinApp(nullptr) {
-    // The program's resources: its one string and its icon in two sizes.
     AfxRegisterString(IDS_ABOUTBOX, "&About Vantrel...");
-    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-16.png");
-    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-32.png");
 }
 
 BOOL CMainApp::InitInstance() {
     Enable3dControlsStatic();
+    // The icon in two sizes, from the program's resources (there once the GUI is up).
+    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-16.png");
+    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-32.png");
     if (!m_desktop) {
         std::string error;
         m_desktop = CreateDesktopInput(&error);
