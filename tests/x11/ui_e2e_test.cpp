@@ -122,16 +122,28 @@ protected:
     }
 
     // The next button press the target reports, skipping its releases and keys.
-    std::optional<Press> NextPress(std::vector<std::string>* keys = nullptr) {
+    std::optional<Press> NextPress(std::chrono::milliseconds timeout = 10s) {
+        const auto deadline = x11test::Clock::now() + timeout;
         for (;;) {
-            auto line = m_target->Output().ReadLine(10s);
+            auto line = m_target->Output().ReadLine(x11test::Remaining(deadline));
             if (!line) return std::nullopt;
             int button, x, y;
             if (std::sscanf(line->c_str(), "press %d %d %d", &button, &x, &y) == 3) {
                 return Press{button, x, y};
             }
-            if (keys && line->rfind("key ", 0) == 0) keys->push_back(line->substr(4));
         }
+    }
+
+    // Starts a run with `start` (a key or a click) and returns its first
+    // click. Right after a modal box or dialog closes the window may not take
+    // input yet, so the start is repeated until a click comes; once a run is
+    // going, Start is disabled and a repeat does nothing.
+    std::optional<Press> StartRun(const std::function<void()>& start) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            start();
+            if (auto press = NextPress(2s)) return press;
+        }
+        return std::nullopt;
     }
 
     // Everything the target reports until the key `marker` arrives there.
@@ -181,14 +193,14 @@ TEST_F(EndToEndTest, ClicksTheCapturedPointsInOrderUntilEscWhichTheTargetNeverSe
     for (const auto& line : beforeMarker) {
         EXPECT_EQ(line.find("Escape"), std::string::npos) << line;
     }
-    // Stopped: nothing is clicked for several periods.
-    const auto quiet = m_target->Output().ReadLineMatching(StartsWith("press "), 1500ms);
-    EXPECT_FALSE(quiet) << *quiet;
+    // Stopped: nothing is clicked for several periods. A tick that was due
+    // before the program read its ESC may still land, at most one.
+    int late = 0;
+    while (NextPress(1500ms)) ASSERT_LE(++late, 1);
 
     // Start again: a fresh run begins at the first point.
     Focus(m_window);
-    Key("Return");
-    const auto first = NextPress();
+    const auto first = StartRun([&] { Key("Return"); });
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, (Press{1, 100, 100}));
     Key("Escape");
@@ -218,10 +230,11 @@ TEST_F(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
     Focus(box);
     Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return FindWindow("vantrel").empty(); }, 10s));
+    // A tick that was due before the program read its Pause may land late.
+    while (auto late = NextPress(1000ms)) last = *late;
 
     Focus(m_window);
-    Key("Return");
-    const auto resumed = NextPress();
+    const auto resumed = StartRun([&] { Key("Return"); });
     ASSERT_TRUE(resumed);
     EXPECT_EQ(*resumed, last);
     Key("Escape");
@@ -264,8 +277,7 @@ TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return FindWindow("Open file").empty(); }, 10s));
 
-    ClickControl(kStart);
-    const auto first = NextPress();
+    const auto first = StartRun([&] { ClickControl(kStart); });
     const auto second = NextPress();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(*first, (Press{1, 111, 222}));
