@@ -45,11 +45,20 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const std::size_t ticks = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 500;
-    RegisterDialogTemplate(
-        {static_cast<int>(kTemplate), 0, 0, 80, 40, WS_POPUP | WS_CAPTION, 0, "ticks", "MS Sans Serif", 8, {}});
+    RegisterDialogTemplate({static_cast<int>(kTemplate),
+                            0,
+                            0,
+                            80,
+                            40,
+                            WS_POPUP | WS_CAPTION,
+                            0,
+                            "ticks",
+                            "MS Sans Serif",
+                            8,
+                            {}});
 
-    std::printf("%8s %8s %10s %10s %10s %12s\n", "period", "ticks", "mean ms", "p99 ms",
-                "max ms", "drift ms");
+    std::printf("%8s %8s %10s %10s %10s %12s\n", "period", "ticks", "mean ms", "p99 ms", "max ms",
+                "drift ms");
     for (unsigned period : {50u, 10u, 1u}) {
         TickDlg dlg;
         dlg.wanted = ticks;

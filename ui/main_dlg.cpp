@@ -81,9 +81,9 @@ BOOL CMainDlg::OnInitDialog() {
     m_run.m_bPaused = false;
 
     m_link.SetLinkUrl(kProductUrl);
-    m_link.ChangeLinkStyle(0, CHyperLink::LINK_UNDERLINE | CHyperLink::LINK_HOVER |
-                                  CHyperLink::LINK_FOLLOW_ON_PRESS,
-                           TRUE);
+    m_link.ChangeLinkStyle(
+        0, CHyperLink::LINK_UNDERLINE | CHyperLink::LINK_HOVER | CHyperLink::LINK_FOLLOW_ON_PRESS,
+        TRUE);
 
     UpdateData(FALSE);
 
@@ -140,13 +140,21 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 
 // A minimised window shows the window icon given in the initialisation, so
 // painting needs nothing of its own.
-void CMainDlg::OnPaint() { CDialog::OnPaint(); }
+void CMainDlg::OnPaint() {
+    CDialog::OnPaint();
+}
 
-HCURSOR CMainDlg::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hIcon); }
+HCURSOR CMainDlg::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(m_hIcon);
+}
 
-void CMainDlg::OnCancelMode() { CDialog::OnCancelMode(); }
+void CMainDlg::OnCancelMode() {
+    CDialog::OnCancelMode();
+}
 
-void CMainDlg::OnStart() { m_run.Start(); }
+void CMainDlg::OnStart() {
+    m_run.Start();
+}
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
     m_run.Tick(static_cast<unsigned>(nIDEvent));
@@ -214,23 +222,41 @@ void CMainDlg::OnLoad() {
     UpdateData(FALSE);
 }
 
-std::optional<ScreenPoint> CMainDlg::ReadCursor() { return m_desktop.GetCursorPos(); }
+std::optional<ScreenPoint> CMainDlg::ReadCursor() {
+    return m_desktop.GetCursorPos();
+}
 
-void CMainDlg::AddListLine(const std::string& line) { m_list.AddString(line.c_str()); }
+void CMainDlg::AddListLine(const std::string& line) {
+    m_list.AddString(line.c_str());
+}
 
-void CMainDlg::RemoveAllLines() { m_list.ResetContent(); }
+void CMainDlg::RemoveAllLines() {
+    m_list.ResetContent();
+}
 
-void CMainDlg::MoveCursor(std::int32_t x, std::int32_t y) { m_desktop.SetCursorPos(x, y); }
+void CMainDlg::MoveCursor(std::int32_t x, std::int32_t y) {
+    m_desktop.SetCursorPos(x, y);
+}
 
-void CMainDlg::PressButton(MouseButton button) { m_desktop.PressButton(button); }
+void CMainDlg::PressButton(MouseButton button) {
+    m_desktop.PressButton(button);
+}
 
-void CMainDlg::ReleaseButton(MouseButton button) { m_desktop.ReleaseButton(button); }
+void CMainDlg::ReleaseButton(MouseButton button) {
+    m_desktop.ReleaseButton(button);
+}
 
-void CMainDlg::StartTimer(unsigned id, std::uint32_t periodMs) { SetTimer(id, periodMs, nullptr); }
+void CMainDlg::StartTimer(unsigned id, std::uint32_t periodMs) {
+    SetTimer(id, periodMs, nullptr);
+}
 
-void CMainDlg::StopTimer(unsigned id) { KillTimer(id); }
+void CMainDlg::StopTimer(unsigned id) {
+    KillTimer(id);
+}
 
-std::int64_t CMainDlg::ReadClock() { return CTime::GetCurrentTime(); }
+std::int64_t CMainDlg::ReadClock() {
+    return CTime::GetCurrentTime();
+}
 
 void CMainDlg::EnableControl(int controlId, bool enable) {
     if (CWnd* pControl = GetDlgItem(controlId)) pControl->EnableWindow(enable ? TRUE : FALSE);
@@ -247,4 +273,6 @@ void CMainDlg::PullValues() {
     if (UpdateData(TRUE)) m_nReportedControl = 0;
 }
 
-void CMainDlg::PushValues() { UpdateData(FALSE); }
+void CMainDlg::PushValues() {
+    UpdateData(FALSE);
+}

@@ -855,7 +855,11 @@ CWnd* CWnd::FromNativeWindowId(std::uintptr_t nativeId) {
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     WindowHandle* h = m_hWnd;
     if (!IsLive(h)) return 0;
-    if (h->pending != nullptr && h->pending->message == message && !h->pending->ran) {
+    // Alt+Space and Alt+F4 belong to the window's system menu: the control
+    // with the focus never sees them (a push button would take the Space).
+    const bool systemKey = message == WM_SYSKEYDOWN && (wParam == VK_SPACE || wParam == VK_F4);
+    if (!systemKey && h->pending != nullptr && h->pending->message == message &&
+        !h->pending->ran) {
         PendingDefault* pending = h->pending;
         pending->ran = true;
         pending->result = pending->run ? pending->run() : false;

@@ -11,6 +11,7 @@
 #include "platform/fake_desktop.h"
 #include "platform/framework.h"
 #include "platform/test_seams.h"
+#include "res/link_settings.h"
 #include "res/resource.h"
 #include "ui/about_dlg.h"
 #include "ui/app.h"
@@ -39,7 +40,9 @@ std::string Text(CWnd& dlg, int id) {
     return text.str();
 }
 
-int Check(CWnd& dlg, int id) { return static_cast<CButton*>(dlg.GetDlgItem(id))->GetCheck(); }
+int Check(CWnd& dlg, int id) {
+    return static_cast<CButton*>(dlg.GetDlgItem(id))->GetCheck();
+}
 
 std::vector<std::string> ListLines(CWnd& dlg) {
     auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_POINT_LIST));
@@ -52,7 +55,9 @@ std::vector<std::string> ListLines(CWnd& dlg) {
     return lines;
 }
 
-void SetText(CWnd& dlg, int id, const char* text) { dlg.GetDlgItem(id)->SetWindowText(text); }
+void SetText(CWnd& dlg, int id, const char* text) {
+    dlg.GetDlgItem(id)->SetWindowText(text);
+}
 
 class MainDlgTest : public ::testing::Test {
 protected:
@@ -140,7 +145,7 @@ TEST_F(MainDlgTest, StartsWithTheDefaultsOnViewAndTheFocusOnStart) {
 
 TEST_F(MainDlgTest, SpaceCapturesWhateverControlHasTheFocusAndDoesNothingElse) {
     RunWindow([&](CMainDlg& dlg) {
-        const int focusTargets[] = {IDOK, IDC_SAVE, IDC_ALWAYS_TOP, IDC_RIGHT_BUTTON,
+        const int focusTargets[] = {IDOK,         IDC_SAVE,      IDC_ALWAYS_TOP, IDC_RIGHT_BUTTON,
                                     IDC_INTERVAL, IDC_POINT_LIST};
         int x = 300;
         for (int id : focusTargets) {
@@ -204,10 +209,10 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
         Tick(dlg);
         Tick(dlg);
         Tick(dlg);
-        EXPECT_EQ(desktop.Log(), (std::vector<std::string>{
-                                     "move 300,40", "down left", "up left", "move 5,6",
-                                     "down left", "up left", "move 10,20", "down left",
-                                     "up left", "move 300,40", "down left", "up left"}));
+        EXPECT_EQ(desktop.Log(),
+                  (std::vector<std::string>{"move 300,40", "down left", "up left", "move 5,6",
+                                            "down left", "up left", "move 10,20", "down left",
+                                            "up left", "move 300,40", "down left", "up left"}));
         EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "4");
         EXPECT_EQ(Text(dlg, IDC_ELAPSED), "00:01:01");
 
@@ -466,6 +471,69 @@ TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
     ASSERT_EQ(Boxes(), (std::vector<std::string>{"Failed to launch help."}));
     EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
               static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
+// Whether a column of the control, top to bottom, shows the colour somewhere
+// (the underline crosses every column of the label).
+bool ColumnShows(CWnd* control, COLORREF colour) {
+    CRect client;
+    control->GetClientRect(&client);
+    for (int y = 0; y < client.Height(); ++y) {
+        if (ft::PixelAt(control, CPoint(client.Width() / 2, y)) == colour) return true;
+    }
+    return false;
+}
+
+TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
+    const fs::path bin = m_dir / "bin";
+    fs::create_directories(bin);
+    const fs::path opened = m_dir / "opened";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.string().c_str(), 1);
+    RunWindow([&](CMainDlg& dlg) {
+        CWnd* link = dlg.GetDlgItem(IDC_WEB_LINK);
+        CString label;
+        link->GetWindowText(label);
+        EXPECT_EQ(label, kProductHost);
+        EXPECT_TRUE(ColumnShows(link, RGB(0, 0, 255)));
+        ft::Mouse(link, WM_MOUSEMOVE, CPoint(2, 2));
+        EXPECT_TRUE(ColumnShows(link, RGB(255, 0, 0)));
+        EXPECT_TRUE(ft::ShowsHandCursor(link));
+        EXPECT_EQ(ft::ShownToolTipText(), kProductUrl);
+        ft::Mouse(link, WM_LBUTTONDOWN, CPoint(2, 2));
+        ft::Mouse(link, WM_LBUTTONUP, CPoint(2, 2));
+    });
+    std::ifstream in(opened);
+    const std::string lines{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(lines, std::string(kProductUrl) + "\n");  // once, on the button-down
+    EXPECT_TRUE(Boxes().empty());
+
+    // Nothing to open it with: a beep and the reason.
+    setenv("PATH", (m_dir / "empty").string().c_str(), 1);
+    ft::QueueMessageBoxAnswer(IDOK);
+    RunWindow([&](CMainDlg& dlg) {
+        ft::Mouse(dlg.GetDlgItem(IDC_WEB_LINK), WM_LBUTTONDOWN, CPoint(2, 2));
+    });
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Can't open link:\n\nThe specified file was not found."}));
+    EXPECT_EQ(ft::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION}));
+}
+
+TEST_F(MainDlgTest, AltSpaceOpensTheSystemMenuAndCapturesNothing) {
+    RunWindow([&](CMainDlg& dlg) {
+        ft::PressKey(VK_SPACE, ft::ModAlt);
+        EXPECT_TRUE(ft::IsSystemMenuOpen(&dlg));
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "0");
+        EXPECT_TRUE(ListLines(dlg).empty());
+        // The menu's Close ends the window as Cancel does.
+        EXPECT_TRUE(ft::PickSystemMenuItem(&dlg, SC_CLOSE));
+    });
 }
 
 }  // namespace

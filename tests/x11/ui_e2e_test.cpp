@@ -47,7 +47,8 @@ std::string Output(const std::vector<std::string>& argv) {
 
 // The first window id xdotool finds for a whole name, or "".
 std::string FindWindow(const std::string& name) {
-    std::istringstream ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+    std::istringstream ids(
+        Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
     std::string id;
     ids >> id;
     return id;
@@ -98,7 +99,9 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    void Focus(const std::string& window) { ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window})); }
+    void Focus(const std::string& window) {
+        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
+    }
     void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
 
     void CaptureAt(int x, int y) {
