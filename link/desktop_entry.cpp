@@ -84,7 +84,7 @@ void TranslateFieldCodes(char* command) {
             *out++ = '%';
             *out++ = '1';
         } else if (code == '%') {
-            *out++ = '%';
+            *out++ = kLiteralPercent;
         }
     }
     *out = '\0';
@@ -96,7 +96,7 @@ bool SplitExecCommand(std::string_view command, std::vector<std::string>* args) 
     bool inArgument = false;
     bool quoted = false;
     for (std::size_t i = 0; i < command.size(); ++i) {
-        const char c = command[i];
+        const char c = command[i] == kLiteralPercent ? '%' : command[i];
         if (quoted) {
             if (c == '"') {
                 quoted = false;

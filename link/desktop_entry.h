@@ -9,13 +9,18 @@
 // \s \n \t \r and \\ resolved. False when the group has no Exec key.
 bool FindDesktopExec(std::string_view fileText, std::string* exec);
 
+// Stands for a literal % between TranslateFieldCodes and SplitExecCommand, so
+// that an escaped "%%1" never reads as the document marker. A control
+// character, which no Exec value holds.
+constexpr char kLiteralPercent = '\x01';
+
 // Rewrites the field codes of an Exec command in place: %u %U %f %F become the
-// document marker "%1", "%%" becomes "%", and every other field code is
-// dropped. The text never grows.
+// document marker "%1", "%%" becomes kLiteralPercent, and every other field
+// code is dropped. The text never grows.
 void TranslateFieldCodes(char* command);
 
 // Splits an Exec command into its arguments by the desktop-entry quoting
 // rules: blanks separate arguments outside double quotes; inside them a
-// backslash takes the next ", `, $ or \ literally. False for an unterminated
-// quotation.
+// backslash takes the next ", `, $ or \ literally. kLiteralPercent becomes %
+// again. False for an unterminated quotation.
 bool SplitExecCommand(std::string_view command, std::vector<std::string>* args);

@@ -42,4 +42,10 @@ void HideToolTip();
 // The executable's path, as the system reports it.
 std::string ExecutablePath();
 
+// Whether a window is being painted right now. Where the backend paints inside
+// the toolkit's own drawing (Qt), no modal loop may start until that is done.
+bool IsPainting();
+// Runs `task` from the event loop, once the event being handled is done.
+void PostTask(std::function<void()> task);
+
 }  // namespace backend

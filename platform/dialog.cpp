@@ -46,6 +46,30 @@ const ControlTemplate* FindControl(const DialogTemplate* tmpl, int id) {
     return nullptr;
 }
 
+// Pull failures whose report waits for a paint to end, one per dialog.
+std::vector<HWND>& ReportsAfterPaint() {
+    static std::vector<HWND> pending;
+    return pending;
+}
+
+void ReportAfterPaint(HWND dialog, int nIDC) {
+    auto& pending = ReportsAfterPaint();
+    if (std::find(pending.begin(), pending.end(), dialog) != pending.end()) return;
+    pending.push_back(dialog);
+    backend::PostTask([dialog, nIDC] {
+        auto& waiting = ReportsAfterPaint();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), dialog), waiting.end());
+        CWnd* wnd = IsWindow(dialog) ? CWnd::FromHandle(dialog) : nullptr;
+        if (wnd == nullptr) return;
+        AfxMessageBox(AFX_IDP_PARSE_UINT, MB_OK | MB_ICONEXCLAMATION);
+        if (!IsWindow(dialog)) return;
+        CWnd* control = wnd->GetDlgItem(nIDC);
+        if (control == nullptr) return;
+        control->SetFocus();
+        control->SendMessage(EM_SETSEL, 0, -1);
+    });
+}
+
 void SetTextIfDiffers(CWnd* control, const char* text) {
     CString current;
     control->GetWindowText(current);
@@ -136,6 +160,13 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
         std::uint32_t number = 0;
         if (!ParseExchangeUnsigned(text.str(), &number)) {
             const BOOL report = pDX->m_pDlgWnd->OnDataExchangeFailure(nIDC);
+            if (report && backend::IsPainting()) {
+                // A modal box cannot open inside the toolkit's painting: the
+                // report (box, then focus and selection) follows the paint.
+                pDX->Fail(FALSE);
+                ReportAfterPaint(pDX->m_pDlgWnd->m_hWnd, nIDC);
+                return;
+            }
             if (report) AfxMessageBox(AFX_IDP_PARSE_UINT, MB_OK | MB_ICONEXCLAMATION);
             pDX->Fail(report);
             return;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/backend.h"
 #include "platform/qt/qt_internal.h"
 
 namespace qtb {
@@ -30,6 +31,7 @@ Registry& Handles() {
 }
 
 Qt::KeyboardModifiers g_modifiers;
+int g_paintDepth = 0;  // paint events being routed, nested ones included
 
 constexpr char kHandleProperty[] = "vantrel_handle";
 
@@ -269,9 +271,13 @@ bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
         case QEvent::MouseButtonDblClick:
             return RouteMouse(h, widget, static_cast<QMouseEvent*>(event), qtDefault, result);
         case QEvent::Paint: {
+            // Qt is inside its drawing of the whole window here, pre-translation
+            // included: see backend::IsPainting.
             const bool outer = h->inPaint;
             h->inPaint = true;
+            ++g_paintDepth;
             *result = DeliverQueued(h, WM_PAINT, 0, 0, qtDefault);
+            --g_paintDepth;
             if (IsLive(h)) h->inPaint = outer;
             return true;
         }
@@ -391,6 +397,23 @@ QColor ToQColor(COLORREF c) {
 }  // namespace qtb
 
 using namespace qtb;
+
+namespace backend {
+
+bool IsPainting() {
+    return false && g_paintDepth > 0;
+}
+
+void PostTask(std::function<void()> task) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        task();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+}
+
+}  // namespace backend
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "tests/gui/framework_fixture.h"
@@ -380,6 +381,40 @@ TEST_F(FrameworkGui, AFailedPullReportsSelectsAndStops) {
         EXPECT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
         EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kOther));
         EXPECT_EQ(d.failures.size(), 2u);
+    });
+}
+
+TEST_F(FrameworkGui, APullFailingInAPaintReportsOnceThePaintIsDone) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.m_number = 7;
+        d.UpdateData(FALSE);
+        d.GetDlgItem(kNumber)->SetWindowText("12x");
+        d.GetDlgItem(IDOK)->SetFocus();
+        PumpPending();
+        d.pullFirst = true;
+
+        bool paintingWhileOpen = true;
+        FrameworkTest::QueueMessageBoxAnswer(IDOK, [&] {
+            const QWidgetList widgets = QApplication::allWidgets();
+            paintingWhileOpen = std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
+                return w->testAttribute(Qt::WA_WState_InPaintEvent);
+            });
+            d.pullFirst = false;  // this dialog would report every later pull again
+        });
+        d.m_probe.Invalidate();
+        d.m_probe.UpdateWindow();  // paints now: its pre-translation pulls and fails
+        EXPECT_EQ(d.m_number, 7u);
+        ASSERT_TRUE(PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }, 2000));
+        PumpPending();
+        EXPECT_FALSE(paintingWhileOpen);  // no modal loop inside the toolkit's painting
+        ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
+        EXPECT_EQ(FrameworkTest::MessageBoxes()[0].text, "Please enter a positive integer.");
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(kNumber));
+        int start = -1, end = -1;
+        Edit(d, kNumber)->GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 3);
     });
 }
 

@@ -140,6 +140,7 @@ BOOL CTestDlg::OnInitDialog() {
 
 BOOL CTestDlg::PreTranslateMessage(MSG* pMsg) {
     log.push_back(Entry("dialog", pMsg));
+    if (pullFirst) UpdateData(TRUE);
     if (pMsg->message == consume) return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }

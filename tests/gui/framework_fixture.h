@@ -74,6 +74,7 @@ public:
     Log log;
     UINT consume = 0;
     bool reportFailures = true;
+    bool pullFirst = false;  // pre-translation pulls first, as a main window does
     std::vector<int> failures;
     std::function<void(CTestDlg&)> onInit;
     BOOL initAnswer = TRUE;

@@ -329,10 +329,35 @@ protected:
         fs::create_directories(m_dir);
     }
     void TearDown() override {
+        setenv("PATH", m_oldPath.c_str(), 1);
         fs::remove_all(m_dir);
         MainDlgTest::TearDown();
     }
+
+    // Puts a stand-in for the desktop's opener alone on PATH; it appends each
+    // target it is given, one per line, to the file it returns.
+    fs::path UseStandInOpener() {
+        const fs::path bin = m_dir / "bin";
+        fs::create_directories(bin);
+        const fs::path opened = m_dir / "opened";
+        {
+            std::ofstream script(bin / "xdg-open");
+            script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        }
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        setenv("PATH", bin.string().c_str(), 1);
+        return opened;
+    }
+    // Nothing to open anything with.
+    void UseEmptyPath() { setenv("PATH", (m_dir / "empty").string().c_str(), 1); }
+
+    static std::string Contents(const fs::path& path) {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
     fs::path m_dir;
+    const std::string m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
 };
 
 TEST_F(PointFileDlgTest, SaveWritesTheFileThatLoadBringsBack) {
@@ -447,27 +472,17 @@ TEST_F(MainDlgTest, KeysThatCannotBeTakenAreToldAtStartUp) {
 // F1 opens the help that ships beside the program with the desktop's opener
 // (a stand-in here, first on PATH, that notes what it was given).
 TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
-    const fs::path bin = m_dir / "bin";
-    fs::create_directories(bin);
-    const fs::path opened = m_dir / "opened";
-    {
-        std::ofstream script(bin / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
-    }
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    const fs::path opened = UseStandInOpener();
     RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
-    std::ifstream in(opened);
-    const std::string target{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(target, AfxGetApp()->m_pszHelpFilePath);
-    EXPECT_EQ(fs::path(target).filename(), std::string(AfxGetAppName()) + ".html");
+    const std::string target = Contents(opened);
+    EXPECT_EQ(target, std::string(AfxGetApp()->m_pszHelpFilePath) + "\n");
+    EXPECT_EQ(fs::path(AfxGetApp()->m_pszHelpFilePath).filename(),
+              std::string(AfxGetAppName()) + ".html");
     EXPECT_TRUE(Boxes().empty());
 
-    setenv("PATH", (m_dir / "empty").string().c_str(), 1);
+    UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
-    setenv("PATH", oldPath.c_str(), 1);
     ASSERT_EQ(Boxes(), (std::vector<std::string>{"Failed to launch help."}));
     EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
               static_cast<UINT>(MB_ICONEXCLAMATION));
@@ -485,16 +500,7 @@ bool ColumnShows(CWnd* control, COLORREF colour) {
 }
 
 TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
-    const fs::path bin = m_dir / "bin";
-    fs::create_directories(bin);
-    const fs::path opened = m_dir / "opened";
-    {
-        std::ofstream script(bin / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-    }
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", bin.string().c_str(), 1);
+    const fs::path opened = UseStandInOpener();
     RunWindow([&](CMainDlg& dlg) {
         CWnd* link = dlg.GetDlgItem(IDC_WEB_LINK);
         CString label;
@@ -508,18 +514,15 @@ TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
         ft::Mouse(link, WM_LBUTTONDOWN, CPoint(2, 2));
         ft::Mouse(link, WM_LBUTTONUP, CPoint(2, 2));
     });
-    std::ifstream in(opened);
-    const std::string lines{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(lines, std::string(kProductUrl) + "\n");  // once, on the button-down
+    EXPECT_EQ(Contents(opened), std::string(kProductUrl) + "\n");  // once, on the button-down
     EXPECT_TRUE(Boxes().empty());
 
     // Nothing to open it with: a beep and the reason.
-    setenv("PATH", (m_dir / "empty").string().c_str(), 1);
+    UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg& dlg) {
         ft::Mouse(dlg.GetDlgItem(IDC_WEB_LINK), WM_LBUTTONDOWN, CPoint(2, 2));
     });
-    setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{"Can't open link:\n\nThe specified file was not found."}));
     EXPECT_EQ(ft::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION}));

@@ -39,7 +39,11 @@ TEST(FieldCodes, FileAndUrlCodesBecomeTheMarkerAndTheRestIsDropped) {
         {"browser %u", "browser %1"},
         {"b %U %f %F", "b %1 %1 %1"},
         {"b %i %c %k %d %D %n %N %v %m x", "b          x"},
-        {"b --zoom=100%% %u", "b --zoom=100% %1"},
+        // An escaped % stays apart from the marker until the command is split.
+        {"b --zoom=100%% %u", "b --zoom=100\x01 %1"},
+        {"b --x=%%1 %u",
+         "b --x=\x01"
+         "1 %1"},
         {"b trailing %", "b trailing "},
         {"no codes", "no codes"},
     };
@@ -61,6 +65,9 @@ TEST(ExecQuoting, SplitsIntoArguments) {
         {"sh -c \"echo \\\"hi\\\" \\`x\\` \\$HOME \\\\ \\q\"",
          {"sh", "-c", "echo \"hi\" `x` $HOME \\ \\q"}},
         {"b \"\" x", {"b", "", "x"}},
+        {"b 100\x01 \"a\x01"
+         "1\"",
+         {"b", "100%", "a%1"}},
         {"b pre\"fix and\"post", {"b", "prefix andpost"}},
         {"", {}},
     };

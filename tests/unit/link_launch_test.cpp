@@ -244,12 +244,14 @@ TEST_F(LaunchUrlTest, FallsBackToTheDefaultApplicationForWebPages) {
     WriteStandIn("xdg-open", "exit 3");
     WriteStandIn("xdg-mime", "printf 'handler.desktop\\n'");
     WriteStandIn("my handler");
-    WriteDesktopFile(dataHome(), "handler.desktop",
-                     "Exec=\"" + bin() + "/my handler\" --profile \"a b\" %U -dropped %i\n");
+    WriteDesktopFile(
+        dataHome(), "handler.desktop",
+        "Exec=\"" + bin() + "/my handler\" --profile \"a b\" --zoom=100%%1 %U -dropped %i\n");
     const std::string address = "https://a.example/x y?$(touch " + root_ + "/ran)";
     EXPECT_EQ(LaunchUrl(address.c_str(), 5), kLaunchStarted);
     EXPECT_EQ(ReadArgs(logOf("xdg-mime")), (Args{"query", "default", "text/html"}));
-    EXPECT_EQ(WaitForArgs(logOf("my handler")), (Args{"--profile", "a b", address}));
+    EXPECT_EQ(WaitForArgs(logOf("my handler")),
+              (Args{"--profile", "a b", "--zoom=100%1", address}));
     EXPECT_FALSE(fs::exists(root_ + "/ran"));
 }
 

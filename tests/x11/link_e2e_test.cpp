@@ -1,0 +1,189 @@
+// The main window's web link as a user meets it: the real program on a private
+// Xvfb, the link pressed with xdotool. What it opens is seen by stand-ins for
+// the desktop's opener, its media-type query and a browser, placed first on
+// PATH and in the XDG data folders; each records the arguments it was given.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "res/link_settings.h"
+#include "tests/x11/x11_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using x11test::ChildProcess;
+using x11test::RunCommand;
+using x11test::WaitUntil;
+using x11test::XvfbServer;
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+constexpr char kTitle[] = "Vantrel Ver 1.0";
+constexpr int kDialogWidthDu = 239, kDialogHeightDu = 289;
+// A point inside the link's label (the static at 79, 268, 67 x 8 dialog units,
+// fitted to its label from the same left and top edges).
+constexpr int kLinkXDu = 82, kLinkYDu = 272;
+
+std::string Output(const std::vector<std::string>& argv) {
+    const auto r = RunCommand(argv, 20s);
+    return r && r->status == 0 ? r->output : std::string();
+}
+
+bool Ok(const std::vector<std::string>& argv) {
+    const auto r = RunCommand(argv, 20s);
+    return r && r->status == 0;
+}
+
+std::string FindWindow(const std::string& name) {
+    std::istringstream ids(
+        Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+    std::string id;
+    ids >> id;
+    return id;
+}
+
+std::optional<Args> ReadArgs(const fs::path& path) {
+    std::ifstream file(path);
+    if (!file) return std::nullopt;
+    Args args;
+    for (std::string line; std::getline(file, line);) args.push_back(line);
+    return args;
+}
+
+class LinkEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("vantrel-link-e2e-" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(Bin());
+        fs::create_directories(m_dir / "data" / "applications");
+        fs::create_directories(m_dir / "config");
+        m_path = getenv("PATH") != nullptr ? getenv("PATH") : "/usr/bin:/bin";
+        // The stand-ins come first; xdotool and Xvfb are still found after them.
+        setenv("PATH", (Bin().string() + ":" + m_path).c_str(), 1);
+        // Nothing of the machine's desktop registrations is seen.
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            setenv(name, (m_dir / "data").c_str(), 1);
+        }
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+            setenv(name, (m_dir / "config").c_str(), 1);
+        }
+        m_xvfb = std::make_unique<XvfbServer>();
+        ASSERT_TRUE(m_xvfb->Running());
+        setenv("DISPLAY", m_xvfb->Name().c_str(), 1);
+    }
+    void TearDown() override {
+        m_program.reset();
+        m_xvfb.reset();
+        setenv("PATH", m_path.c_str(), 1);
+        fs::remove_all(m_dir);
+    }
+
+    fs::path Bin() const { return m_dir / "bin"; }
+    fs::path LogOf(const std::string& name) const { return m_dir / (name + ".args"); }
+
+    // A program in the sandbox's bin that records its arguments, one a line, then runs `tail`.
+    void WriteStandIn(const std::string& name, const std::string& tail = "exit 0") {
+        const std::string log = LogOf(name).string();
+        const fs::path path = Bin() / name;
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log << ".part'\n"
+                            << "/bin/mv '" << log << ".part' '" << log << "'\n"
+                            << tail << "\n";
+        chmod(path.c_str(), 0755);
+    }
+
+    void StartProgram() {
+        m_program = std::make_unique<ChildProcess>(std::vector<std::string>{VANTREL_PROGRAM_PATH});
+        ASSERT_TRUE(WaitUntil([&] { return !(m_window = FindWindow(kTitle)).empty(); }, 20s));
+        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", m_window}));
+        std::istringstream geometry(Output({"xdotool", "getwindowgeometry", "--shell", m_window}));
+        int x = 0, y = 0, width = 0, height = 0;
+        for (std::string line; std::getline(geometry, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::stoi(line.substr(eq + 1));
+            if (key == "X") x = value;
+            if (key == "Y") y = value;
+            if (key == "WIDTH") width = value;
+            if (key == "HEIGHT") height = value;
+        }
+        ASSERT_GT(width, 0);
+        m_linkX = x + kLinkXDu * width / kDialogWidthDu;
+        m_linkY = y + kLinkYDu * height / kDialogHeightDu;
+    }
+
+    // Presses the left button on the link and keeps it down.
+    void PressOnLink() {
+        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(m_linkX),
+                        std::to_string(m_linkY), "mousedown", "1"}));
+    }
+
+    std::optional<Args> WaitForArgs(const std::string& name) {
+        std::optional<Args> args;
+        WaitUntil([&] { return (args = ReadArgs(LogOf(name))).has_value(); }, 20s);
+        return args;
+    }
+
+    fs::path m_dir;
+    std::string m_path;
+    std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<ChildProcess> m_program;
+    std::string m_window;
+    int m_linkX = 0, m_linkY = 0;
+};
+
+TEST_F(LinkEndToEndTest, TheButtonDownHandsTheAddressToTheDesktopsOpener) {
+    WriteStandIn("xdg-open");
+    WriteStandIn("xdg-mime");
+    StartProgram();
+    PressOnLink();
+    // Opened while the button is still down.
+    EXPECT_EQ(WaitForArgs("xdg-open"), Args{kProductUrl});
+    ASSERT_TRUE(Ok({"xdotool", "mouseup", "1"}));
+    EXPECT_FALSE(fs::exists(LogOf("xdg-mime"))) << "no fallback after a working opener";
+}
+
+TEST_F(LinkEndToEndTest, WhenTheOpenerHasNoHandlerTheWebPageHandlerGetsTheAddress) {
+    WriteStandIn("xdg-open", "exit 3");
+    WriteStandIn("xdg-mime", "echo web.desktop");
+    WriteStandIn("web browser");
+    std::ofstream(m_dir / "data" / "applications" / "web.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Web\n"
+        << "Exec=\"" << (Bin() / "web browser").string() << "\" --new-window %u --dropped\n";
+    StartProgram();
+    PressOnLink();
+    EXPECT_EQ(WaitForArgs("web browser"), (Args{"--new-window", kProductUrl}));
+    EXPECT_EQ(ReadArgs(LogOf("xdg-open")), Args{kProductUrl});
+    EXPECT_EQ(ReadArgs(LogOf("xdg-mime")), (Args{"query", "default", "text/html"}));
+    ASSERT_TRUE(Ok({"xdotool", "mouseup", "1"}));
+}
+
+TEST_F(LinkEndToEndTest, ALinkThatCannotBeOpenedIsReportedInABox) {
+    WriteStandIn("xdg-open", "exit 3");
+    WriteStandIn("xdg-mime");  // no handler for web pages either
+    StartProgram();
+    PressOnLink();
+    ASSERT_TRUE(WaitForArgs("xdg-open"));
+    ASSERT_TRUE(Ok({"xdotool", "mouseup", "1"}));
+    // The application's message box, captioned with the program's name.
+    const std::string caption = fs::path(VANTREL_PROGRAM_PATH).stem().string();
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(caption)).empty(); }, 20s));
+    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow(caption).empty(); }, 20s))
+        << "the box closes with its one button";
+    EXPECT_FALSE(FindWindow(kTitle).empty()) << "the program goes on";
+}
+
+}  // namespace
