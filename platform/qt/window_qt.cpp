@@ -401,7 +401,7 @@ using namespace qtb;
 namespace backend {
 
 bool IsPainting() {
-    return false && g_paintDepth > 0;
+    return g_paintDepth > 0;
 }
 
 void PostTask(std::function<void()> task) {
@@ -881,8 +881,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // Alt+Space and Alt+F4 belong to the window's system menu: the control
     // with the focus never sees them (a push button would take the Space).
     const bool systemKey = message == WM_SYSKEYDOWN && (wParam == VK_SPACE || wParam == VK_F4);
-    if (!systemKey && h->pending != nullptr && h->pending->message == message &&
-        !h->pending->ran) {
+    if (!systemKey && h->pending != nullptr && h->pending->message == message && !h->pending->ran) {
         PendingDefault* pending = h->pending;
         pending->ran = true;
         pending->result = pending->run ? pending->run() : false;
