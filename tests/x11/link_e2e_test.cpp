@@ -16,41 +16,24 @@
 #include <vector>
 
 #include "res/link_settings.h"
+#include "tests/x11/program_window.h"
 #include "tests/x11/x11_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x11test::ChildProcess;
-using x11test::RunCommand;
+using x11test::FindWindow;
+using x11test::Ok;
+using x11test::ProgramWindow;
 using x11test::WaitUntil;
 using x11test::XvfbServer;
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
-constexpr int kDialogWidthDu = 239, kDialogHeightDu = 289;
 // A point inside the link's label (the static at 79, 268, 67 x 8 dialog units,
 // fitted to its label from the same left and top edges).
 constexpr int kLinkXDu = 82, kLinkYDu = 272;
-
-std::string Output(const std::vector<std::string>& argv) {
-    const auto r = RunCommand(argv, 20s);
-    return r && r->status == 0 ? r->output : std::string();
-}
-
-bool Ok(const std::vector<std::string>& argv) {
-    const auto r = RunCommand(argv, 20s);
-    return r && r->status == 0;
-}
-
-std::string FindWindow(const std::string& name) {
-    std::istringstream ids(
-        Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
-    std::string id;
-    ids >> id;
-    return id;
-}
 
 std::optional<Args> ReadArgs(const fs::path& path) {
     std::ifstream file(path);
@@ -103,24 +86,11 @@ protected:
     }
 
     void StartProgram() {
-        m_program = std::make_unique<ChildProcess>(std::vector<std::string>{VANTREL_PROGRAM_PATH});
-        ASSERT_TRUE(WaitUntil([&] { return !(m_window = FindWindow(kTitle)).empty(); }, 20s));
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", m_window}));
-        std::istringstream geometry(Output({"xdotool", "getwindowgeometry", "--shell", m_window}));
-        int x = 0, y = 0, width = 0, height = 0;
-        for (std::string line; std::getline(geometry, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::stoi(line.substr(eq + 1));
-            if (key == "X") x = value;
-            if (key == "Y") y = value;
-            if (key == "WIDTH") width = value;
-            if (key == "HEIGHT") height = value;
-        }
-        ASSERT_GT(width, 0);
-        m_linkX = x + kLinkXDu * width / kDialogWidthDu;
-        m_linkY = y + kLinkYDu * height / kDialogHeightDu;
+        m_program = std::make_unique<ProgramWindow>(VANTREL_PROGRAM_PATH, kTitle);
+        ASSERT_TRUE(m_program->Ready());
+        m_window = m_program->Id();
+        m_linkX = m_program->ScreenX(kLinkXDu);
+        m_linkY = m_program->ScreenY(kLinkYDu);
     }
 
     // Presses the left button on the link and keeps it down.
@@ -138,7 +108,7 @@ protected:
     fs::path m_dir;
     std::string m_path;
     std::unique_ptr<XvfbServer> m_xvfb;
-    std::unique_ptr<ChildProcess> m_program;
+    std::unique_ptr<ProgramWindow> m_program;
     std::string m_window;
     int m_linkX = 0, m_linkY = 0;
 };

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/x11/program_window.h"
 #include "tests/x11/x11_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x11test::ChildProcess;
-using x11test::RunCommand;
+using x11test::FindWindow;
+using x11test::Ok;
+using x11test::ProgramWindow;
 using x11test::StartsWith;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
@@ -26,33 +28,13 @@ using x11test::XvfbServer;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
-// The main window's size in dialog units, and the rectangles of the buttons
-// the tests click (left, top, width, height).
-constexpr int kDialogWidthDu = 239, kDialogHeightDu = 289;
+// Rectangles of the controls the tests click, in dialog units (left, top,
+// width, height).
 struct DuRect {
     int x, y, cx, cy;
 };
 constexpr DuRect kStart{58, 246, 50, 14}, kSave{152, 178, 39, 14}, kLoad{194, 178, 38, 14};
 constexpr DuRect kInterval{71, 65, 51, 14}, kStopClicks{70, 81, 51, 14};
-
-bool Ok(const std::vector<std::string>& argv) {
-    const auto r = RunCommand(argv, 20s);
-    return r && r->status == 0;
-}
-
-std::string Output(const std::vector<std::string>& argv) {
-    const auto r = RunCommand(argv, 20s);
-    return r && r->status == 0 ? r->output : std::string();
-}
-
-// The first window id xdotool finds for a whole name, or "".
-std::string FindWindow(const std::string& name) {
-    std::istringstream ids(
-        Output({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
-    std::string id;
-    ids >> id;
-    return id;
-}
 
 struct Press {
     int button, x, y;
@@ -74,21 +56,9 @@ protected:
         // The target fills the left of the screen; the window opens centred.
         m_target = std::make_unique<XTargetWindow>(VANTREL_XTARGET_PATH, "Target", "400x1000+0+0");
         ASSERT_TRUE(m_target->Ready());
-        m_program = std::make_unique<ChildProcess>(std::vector<std::string>{VANTREL_PROGRAM_PATH});
-        ASSERT_TRUE(WaitUntil([&] { return !(m_window = FindWindow(kTitle)).empty(); }, 20s));
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", m_window}));
-        std::istringstream geometry(Output({"xdotool", "getwindowgeometry", "--shell", m_window}));
-        for (std::string line; std::getline(geometry, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::stoi(line.substr(eq + 1));
-            if (key == "X") m_x = value;
-            if (key == "Y") m_y = value;
-            if (key == "WIDTH") m_width = value;
-            if (key == "HEIGHT") m_height = value;
-        }
-        ASSERT_GT(m_width, 0);
+        m_program = std::make_unique<ProgramWindow>(VANTREL_PROGRAM_PATH, kTitle);
+        ASSERT_TRUE(m_program->Ready());
+        m_window = m_program->Id();
         m_dir = fs::temp_directory_path() / ("vantrel-e2e-" + std::to_string(getpid()));
         fs::create_directories(m_dir);
     }
@@ -111,8 +81,8 @@ protected:
 
     // A click in the middle of a control of the main window.
     void ClickControl(const DuRect& r) {
-        const int x = m_x + (r.x + r.cx / 2) * m_width / kDialogWidthDu;
-        const int y = m_y + (r.y + r.cy / 2) * m_height / kDialogHeightDu;
+        const int x = m_program->ScreenX(r.x + r.cx / 2);
+        const int y = m_program->ScreenY(r.y + r.cy / 2);
         ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
                         "click", "1"}));
     }
@@ -167,9 +137,8 @@ protected:
 
     std::unique_ptr<XvfbServer> m_xvfb;
     std::unique_ptr<XTargetWindow> m_target;
-    std::unique_ptr<ChildProcess> m_program;
+    std::unique_ptr<ProgramWindow> m_program;
     std::string m_window;
-    int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
     fs::path m_dir;
 };
 
