@@ -58,6 +58,24 @@ inline std::function<bool(const std::string&)> StartsWith(std::string prefix) {
     };
 }
 
+// Starts argv (found on PATH) in a child that dies with the test process; `inChild` sets up its
+// descriptors between fork and exec. The child's pid, or -1.
+inline pid_t SpawnTied(const std::vector<std::string>& argv, const std::function<void()>& inChild) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        inChild();
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // A program started with an argument vector (found on PATH), its stdout piped to the test and
 // its stderr shared. It dies with the test process and is terminated when the object goes.
 class ChildProcess {
@@ -65,18 +83,7 @@ public:
     explicit ChildProcess(const std::vector<std::string>& argv) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(127);
-            dup2(fds[1], STDOUT_FILENO);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
+        m_pid = SpawnTied(argv, [&] { dup2(fds[1], STDOUT_FILENO); });
         close(fds[1]);
         if (m_pid < 0) {
             close(fds[0]);
@@ -211,20 +218,11 @@ public:
         std::vector<std::string> argv = {"Xvfb",     "-displayfd", fd,  "-nolisten",   "tcp",
                                          "-noreset", "-screen",    "0", "1280x1024x24"};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(127);
+        m_pid = SpawnTied(argv, [&] {
             fcntl(fds[1], F_SETFD, 0);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, STDERR_FILENO);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
+        });
         close(fds[1]);
         if (m_pid < 0) {
             close(fds[0]);
