@@ -28,7 +28,6 @@ public:
     ScreenPoint Cursor() const { return m_cursor; }
     // While set, GetCursorPos reports that the pointer cannot be read.
     void SetCursorReadFails(bool fails) { m_cursorReadFails = fails; }
-    int CursorReads() const { return m_cursorReads; }
 
     const std::vector<std::string>& Log() const { return m_log; }
     const std::vector<Call>& Calls() const { return m_calls; }
@@ -42,7 +41,6 @@ public:
     }
 
     std::optional<ScreenPoint> GetCursorPos() override {
-        ++m_cursorReads;
         if (m_cursorReadFails) return std::nullopt;
         return m_cursor;
     }
@@ -72,7 +70,6 @@ private:
 
     ScreenPoint m_cursor;
     bool m_cursorReadFails = false;
-    int m_cursorReads = 0;
     bool m_leftHeld = false;
     bool m_rightHeld = false;
     std::vector<std::string> m_log;

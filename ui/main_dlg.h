@@ -21,8 +21,7 @@ public:
     explicit CMainDlg(DesktopInput& desktop, CWnd* pParent = nullptr,
                       HotkeyInstaller installHotkeys = &InstallKeyboardHook);
 
-    // Read access for tests and the shell.
-    const PointTable& Points() const { return m_table; }
+    // Read access for tests.
     const RunController& Run() const { return m_run; }
 
 protected:

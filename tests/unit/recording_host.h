@@ -74,7 +74,6 @@ public:
         m_run->m_strElapsed = controls.elapsed;
     }
     void PushValues() override {
-        ++pushes;
         if (!m_run) return;
         controls.interval = m_run->m_nInterval;
         controls.stopClicks = m_run->m_nStopClicks;
@@ -112,7 +111,7 @@ public:
     std::vector<Box> boxes;
     std::function<void()> duringBox;
     Controls controls;
-    int pulls = 0, pushes = 0;
+    int pulls = 0;
 
 private:
     static const char* Name(MouseButton b) { return b == MouseButton::Left ? "left" : "right"; }
