@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "core/point_file.h"
-#include "core/run_controller.h"
+#include "disk_files.h"
+#include "run_controller.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
     void StartTimer(unsigned, std::uint32_t) override {}
     void StopTimer(unsigned) override {}
     std::int64_t ReadClock() override { return ++m_clock; }
-    void EnableControl(int, bool) override {}
+    void EnableRunControls(bool) override {}
     void ShowMessageBox(const std::string&, const std::optional<std::string>&, BoxIcon) override {}
     void PullValues() override {}
     void PushValues() override {}

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/framework.h"
-#include "platform/test_seams.h"
-#include "res/dialog_template.h"
+#include "framework.h"
+#include "test_seams.h"
+#include "dialog_template.h"
 
 namespace {
 

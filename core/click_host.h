@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/types.h"
+#include "click_types.h"
 
 class ClickHost {
 public:
@@ -26,7 +26,8 @@ public:
     virtual void StopTimer(unsigned id) = 0;
     // Wall-clock time in whole seconds.
     virtual std::int64_t ReadClock() = 0;
-    virtual void EnableControl(int controlId, bool enable) = 0;
+    // The run controls (Start and the three setting boxes), all at once.
+    virtual void EnableRunControls(bool enable) = 0;
     // Modal; returns when the user has closed it. No caption means the
     // application's name.
     virtual void ShowMessageBox(const std::string& text, const std::optional<std::string>& caption,

@@ -1,4 +1,4 @@
-#include "core/point_file.h"
+#include "point_file.h"
 
 namespace {
 
@@ -60,14 +60,4 @@ LoadResult ReadPointFile(const std::string& path, PointTable& table, PointFileSy
     file.reset();
     table.ReplaceFromImage(DecodePointImage(image.data(), length));
     return LoadResult::Loaded;
-}
-
-SaveResult WritePointFile(const std::string& path, const PointTable& table) {
-    DiskFileSystem disk;
-    return WritePointFile(path, table, disk);
-}
-
-LoadResult ReadPointFile(const std::string& path, PointTable& table) {
-    DiskFileSystem disk;
-    return ReadPointFile(path, table, disk);
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/point_table.h"
+#include "point_table.h"
 
 constexpr std::size_t kPointFileSize = PointTable::kSlotCount * 8;
 using PointImage = std::array<std::uint8_t, kPointFileSize>;
@@ -49,13 +49,6 @@ public:
     virtual std::unique_ptr<PointFileWriter> CreateReplacement(const std::string& path) = 0;
 };
 
-// The disk; the implementation is per platform.
-class DiskFileSystem : public PointFileSystem {
-public:
-    std::unique_ptr<PointFileReader> OpenRead(const std::string& path) override;
-    std::unique_ptr<PointFileWriter> CreateReplacement(const std::string& path) override;
-};
-
 enum class SaveResult {
     Saved,
     CannotCreate,  // nothing was written; an existing file is untouched
@@ -69,9 +62,7 @@ enum class LoadResult {
 };
 
 SaveResult WritePointFile(const std::string& path, const PointTable& table, PointFileSystem& files);
-SaveResult WritePointFile(const std::string& path, const PointTable& table);
 
 // Reads the whole image first and replaces the table only once it has been
 // read (PointTable::ReplaceFromImage).
 LoadResult ReadPointFile(const std::string& path, PointTable& table, PointFileSystem& files);
-LoadResult ReadPointFile(const std::string& path, PointTable& table);

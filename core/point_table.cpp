@@ -1,4 +1,4 @@
-#include "core/point_table.h"
+#include "point_table.h"
 
 #include <algorithm>
 #include <cstdio>

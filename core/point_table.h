@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/click_host.h"
-#include "core/types.h"
+#include "click_host.h"
+#include "click_types.h"
 
 class PointTable {
 public:

@@ -1,8 +1,6 @@
-#include "core/run_controller.h"
+#include "run_controller.h"
 
 #include <cstdio>
-
-#include "res/resource.h"
 
 std::string FormatElapsed(std::int64_t s) {
     const auto hours = static_cast<int>(s / 3600 - (s / 86400) * 24);
@@ -11,12 +9,6 @@ std::string FormatElapsed(std::int64_t s) {
     char text[40];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
     return text;
-}
-
-void RunController::EnableRunControls(bool enable) {
-    for (int id : {IDOK, IDC_INTERVAL, IDC_STOP_CLICKS, IDC_STOP_MINUTES}) {
-        m_host.EnableControl(id, enable);
-    }
 }
 
 void RunController::KeepCycleInTable() {
@@ -60,7 +52,7 @@ void RunController::Start() {
     m_host.StartTimer(IDT_RUN, m_nInterval);
     ++m_nClickCount;
     m_host.PushValues();
-    EnableRunControls(false);
+    m_host.EnableRunControls(false);
 }
 
 void RunController::Tick(unsigned id) {
@@ -87,7 +79,7 @@ void RunController::Stop() {
     if (!m_bRunning) return;
     m_bRunning = false;
     m_host.StopTimer(IDT_RUN);
-    EnableRunControls(true);
+    m_host.EnableRunControls(true);
 }
 
 void RunController::Pause() {
@@ -97,7 +89,7 @@ void RunController::Pause() {
         m_host.StopTimer(IDT_RUN);
         m_host.ShowMessageBox("Program has been paused. Click [Start] to restart", std::nullopt,
                               BoxIcon::None);
-        EnableRunControls(true);
+        m_host.EnableRunControls(true);
     }
     m_bPaused = true;
 }

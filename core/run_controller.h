@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/click_host.h"
-#include "core/point_table.h"
+#include "click_host.h"
+#include "point_table.h"
 
 // "%H:%M:%S" of a span of seconds; whole days are not shown.
 std::string FormatElapsed(std::int64_t seconds);
@@ -46,7 +46,6 @@ private:
     void KeepCycleInTable();
     void ClickCurrentSlot();
     bool LimitReached() const;
-    void EnableRunControls(bool enable);
 
     PointTable& m_table;
     ClickHost& m_host;

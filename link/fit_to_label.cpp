@@ -1,6 +1,6 @@
-#include "link/fit_to_label.h"
+#include "fit_to_label.h"
 
-#include "res/styles.h"
+#include "styles.h"
 
 LabelFitPlacement FitLabelPlacement(const LabelFitInput& in) {
     int left = in.left;

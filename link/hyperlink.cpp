@@ -1,7 +1,7 @@
-#include "link/hyperlink.h"
+#include "hyperlink.h"
 
-#include "link/fit_to_label.h"
-#include "link/launch_url.h"
+#include "fit_to_label.h"
+#include "launch_url.h"
 
 namespace {
 constexpr UINT_PTR kLinkToolId = 1;

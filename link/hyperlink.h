@@ -7,7 +7,7 @@
 // has the focus) opens the address with LaunchUrl.
 #pragma once
 
-#include "platform/framework.h"
+#include "framework.h"
 
 class CHyperLink : public CStatic {
     DECLARE_DYNAMIC(CHyperLink)

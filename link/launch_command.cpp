@@ -1,4 +1,4 @@
-#include "link/launch_command.h"
+#include "launch_command.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "link/launch_url.h"
+#include "launch_url.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "link/launch_url.h"
-#include "platform/framework.h"
+#include "launch_url.h"
+#include "framework.h"
 
 void ShowLinkError(int code) {
     AfxMessageBox(LinkErrorText(code).c_str(), MB_ICONEXCLAMATION, 0);

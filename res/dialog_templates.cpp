@@ -2,10 +2,10 @@
 // their z-order and Tab order.
 #include <map>
 
-#include "res/dialog_template.h"
-#include "res/link_settings.h"
-#include "res/resource.h"
-#include "res/styles.h"
+#include "dialog_template.h"
+#include "link_settings.h"
+#include "resource.h"
+#include "styles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ui/about_dlg.h"
+#include "about_dlg.h"
 
-#include "res/resource.h"
+#include "resource.h"
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 

@@ -1,7 +1,7 @@
 // The About box: the icon, the version and the notice line.
 #pragma once
 
-#include "platform/framework.h"
+#include "framework.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/desktop_input.h"
-#include "ui/app.h"
+#include "desktop_input.h"
+#include "main_app.h"
 
 int main(int argc, char** argv) {
     std::string error;

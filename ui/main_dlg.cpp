@@ -1,10 +1,10 @@
-#include "ui/main_dlg.h"
+#include "main_dlg.h"
 
-#include "core/point_file.h"
-#include "res/link_settings.h"
-#include "res/resource.h"
-#include "ui/about_dlg.h"
-#include "ui/app.h"
+#include "disk_files.h"
+#include "link_settings.h"
+#include "resource.h"
+#include "about_dlg.h"
+#include "main_app.h"
 
 namespace {
 
@@ -258,8 +258,10 @@ std::int64_t CMainDlg::ReadClock() {
     return CTime::GetCurrentTime();
 }
 
-void CMainDlg::EnableControl(int controlId, bool enable) {
-    if (CWnd* pControl = GetDlgItem(controlId)) pControl->EnableWindow(enable ? TRUE : FALSE);
+void CMainDlg::EnableRunControls(bool enable) {
+    for (int id : {IDOK, IDC_INTERVAL, IDC_STOP_CLICKS, IDC_STOP_MINUTES}) {
+        if (CWnd* pControl = GetDlgItem(id)) pControl->EnableWindow(enable ? TRUE : FALSE);
+    }
 }
 
 void CMainDlg::ShowMessageBox(const std::string& text, const std::optional<std::string>& caption,

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "core/click_host.h"
-#include "core/point_table.h"
-#include "core/run_controller.h"
-#include "link/hyperlink.h"
-#include "platform/desktop_input.h"
-#include "platform/framework.h"
-#include "platform/keyboard_hook.h"
+#include "click_host.h"
+#include "point_table.h"
+#include "run_controller.h"
+#include "hyperlink.h"
+#include "desktop_input.h"
+#include "framework.h"
+#include "keyboard_hook.h"
 
 // Installs the desktop-wide ESC and Pause keys for the window of that title.
 using HotkeyInstaller = KeyboardHook* (*)(const std::string& windowTitle,
@@ -54,7 +54,7 @@ private:
     void StartTimer(unsigned id, std::uint32_t periodMs) override;
     void StopTimer(unsigned id) override;
     std::int64_t ReadClock() override;
-    void EnableControl(int controlId, bool enable) override;
+    void EnableRunControls(bool enable) override;
     void ShowMessageBox(const std::string& text, const std::optional<std::string>& caption,
                         BoxIcon icon) override;
     void PullValues() override;

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/qt/qt_access.h"
-#include "tests/gui/framework_fixture.h"
+#include "qt_access.h"
+#include "framework_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/gui/framework_fixture.h"
+#include "framework_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/gui/framework_fixture.h"
+#include "framework_fixture.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 # The link control on the framework's Qt backend, offscreen.
-if(TARGET vantrel_link)
+if(VANTREL_BUILD_GUI AND NOT WIN32)
   vantrel_test(NAME link_gui LABEL gui
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_control_test.cpp
-    LIBS vantrel_link
+    LIBS vantrel_link vantrel_testing Qt6::Widgets
     ENV QT_QPA_PLATFORM=offscreen)
 endif()

@@ -14,11 +14,11 @@
 #include <optional>
 #include <string>
 
-#include "link/hyperlink.h"
-#include "link/launch_url.h"
-#include "platform/framework.h"
-#include "platform/test_seams.h"
-#include "res/dialog_template.h"
+#include "hyperlink.h"
+#include "launch_url.h"
+#include "framework.h"
+#include "test_seams.h"
+#include "dialog_template.h"
 
 namespace {
 

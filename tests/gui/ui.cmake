@@ -1,6 +1,6 @@
-if(TARGET vantrel_ui)
+if(VANTREL_BUILD_GUI AND NOT WIN32)
   vantrel_test(NAME ui_main_dlg_test LABEL gui
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_main_dlg_test.cpp
-    LIBS vantrel_ui
+    LIBS vantrel_ui vantrel_testing vantrel_doubles Qt6::Widgets
     ENV QT_QPA_PLATFORM=offscreen)
 endif()

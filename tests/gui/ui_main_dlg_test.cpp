@@ -8,14 +8,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/fake_desktop.h"
-#include "platform/framework.h"
-#include "platform/test_seams.h"
-#include "res/link_settings.h"
-#include "res/resource.h"
-#include "ui/about_dlg.h"
-#include "ui/app.h"
-#include "ui/main_dlg.h"
+#include "fake_desktop.h"
+#include "framework.h"
+#include "test_seams.h"
+#include "link_settings.h"
+#include "resource.h"
+#include "about_dlg.h"
+#include "main_app.h"
+#include "main_dlg.h"
 
 namespace fs = std::filesystem;
 namespace ft = FrameworkTest;

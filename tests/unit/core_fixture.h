@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/point_table.h"
-#include "core/run_controller.h"
-#include "tests/unit/recording_host.h"
+#include "point_table.h"
+#include "run_controller.h"
+#include "recording_host.h"
 
 // A point table and a run controller wired to a recording host, with the
 // controls showing the window's start-up values.

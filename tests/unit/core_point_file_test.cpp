@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/point_file.h"
-#include "tests/unit/core_fixture.h"
+#include "disk_files.h"
+#include "core_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/unit/core_fixture.h"
+#include "core_fixture.h"
 
 using PointTableTest = CoreTest;
 

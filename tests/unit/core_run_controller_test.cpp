@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "res/resource.h"
-#include "tests/unit/core_fixture.h"
+#include "core_fixture.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ TEST_P(RunTransitionTest, FollowsTheStateTable) {
     EXPECT_EQ(run.IsRunning(), c.to == State::Running);
     EXPECT_EQ(run.IsPaused(), c.to == State::Paused);
     EXPECT_EQ(host.timers.count(IDT_RUN), c.to == State::Running ? 1u : 0u);
-    EXPECT_EQ(host.IsEnabled(IDOK), c.to != State::Running);
+    EXPECT_EQ(host.runControlsEnabled, c.to != State::Running);
     EXPECT_EQ(Presses(host.log), c.clicks);
     if (c.box) {
         ASSERT_EQ(host.boxes.size(), 1u);
@@ -121,8 +120,7 @@ TEST_F(RunTest, StartClicksSlotZeroAtOnceThenTicksCycleThroughThreePoints) {
     run.Start();
     EXPECT_EQ(host.controls.clickCount, 1u);
     EXPECT_EQ(host.timers[IDT_RUN], 250u);
-    EXPECT_EQ(host.enableOrder,
-              (std::vector<int>{-IDOK, -IDC_INTERVAL, -IDC_STOP_CLICKS, -IDC_STOP_MINUTES}));
+    EXPECT_EQ(host.enableCalls, std::vector<bool>{false});
     for (int i = 0; i < 6; ++i) run.Tick(IDT_RUN);
     const std::vector<std::string> expected = {
         "move 300,40", "down left", "up left", "move 5,6",    "down left", "up left",
@@ -192,7 +190,7 @@ TEST_F(RunTest, ClickLimitMakesExactlyThatManyClicksAndShowsThem) {
         EXPECT_EQ(Presses(host.log), static_cast<int>(limit));
         EXPECT_EQ(host.controls.clickCount, limit);
         EXPECT_EQ(host.timers.count(IDT_RUN), 0u);
-        EXPECT_TRUE(host.IsEnabled(IDC_INTERVAL));
+        EXPECT_TRUE(host.runControlsEnabled);
     }
 }
 
@@ -288,7 +286,7 @@ TEST_F(RunTest, StopOrPauseArrivingInsideThePauseBoxFindTheRunStopped) {
     EXPECT_FALSE(run.IsRunning());
     EXPECT_TRUE(run.IsPaused());
     EXPECT_EQ(host.boxes.size(), 1u);
-    EXPECT_TRUE(host.IsEnabled(IDOK));
+    EXPECT_TRUE(host.runControlsEnabled);
 }
 
 // The cycle stays within the table whatever happens to it between ticks.
@@ -332,7 +330,7 @@ TEST_F(RunTest, ATickWithAnEmptyTableClicksNothingAndEndsTheRun) {
     EXPECT_TRUE(host.Clicks().empty());
     EXPECT_FALSE(run.IsRunning());
     EXPECT_EQ(host.timers.count(IDT_RUN), 0u);
-    EXPECT_TRUE(host.IsEnabled(IDOK));
+    EXPECT_TRUE(host.runControlsEnabled);
 }
 
 TEST(ElapsedText, FormatsHoursMinutesSecondsWithoutDays) {

@@ -1,11 +1,11 @@
-#include "platform/framework_rules.h"
+#include "framework_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "platform/text.h"
+#include "text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # The web link: its command line, error texts and fitting (pure), and opening
 # addresses with real processes (stand-in programs in a sandbox; no display).
-if(TARGET vantrel_launch)
+if(VANTREL_BUILD_GUI)
   set(_here ${CMAKE_CURRENT_LIST_DIR})
   vantrel_test(NAME link_unit LABEL unit
     SOURCES ${_here}/link_command_test.cpp ${_here}/link_error_text_test.cpp
@@ -9,7 +9,7 @@ if(TARGET vantrel_launch)
   if(NOT WIN32)
     vantrel_test(NAME link_launch LABEL unit
       SOURCES ${_here}/link_launch_test.cpp
-      LIBS vantrel_launch GTest::gtest_main
+      LIBS vantrel_launch vantrel_os GTest::gtest_main
       TIMEOUT 180)
   endif()
 endif()

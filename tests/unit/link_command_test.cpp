@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/launch_command.h"
+#include "launch_command.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/desktop_entry.h"
+#include "desktop_entry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "link/launch_url.h"
+#include "launch_url.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Where the link control goes when it fits itself to its label.
 #include <gtest/gtest.h>
 
-#include "link/fit_to_label.h"
-#include "res/styles.h"
+#include "fit_to_label.h"
+#include "styles.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "link/launch_command.h"
-#include "link/launch_url.h"
-#include "link/read_key_posix.h"
-#include "platform/shell.h"
+#include "launch_command.h"
+#include "launch_url.h"
+#include "read_key.h"
+#include "shell.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_input.h"
-#include "platform/keyboard_hook.h"
-#include "platform/x11/window_lookup.h"
+#include "desktop_input.h"
+#include "keyboard_hook.h"
+#include "window_lookup.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 if(TARGET vantrel AND NOT WIN32)
   vantrel_test(NAME link_e2e_test LABEL x11 TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_e2e_test.cpp
-    LIBS GTest::gtest_main)
-  target_include_directories(link_e2e_test PRIVATE ${CMAKE_BINARY_DIR}/generated)
+    LIBS vantrel_res GTest::gtest_main)
   target_compile_definitions(link_e2e_test PRIVATE VANTREL_PROGRAM_PATH="$<TARGET_FILE:vantrel>")
   add_dependencies(link_e2e_test vantrel)
 endif()

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "res/link_settings.h"
-#include "tests/x11/program_window.h"
-#include "tests/x11/x11_fixture.h"
+#include "link_settings.h"
+#include "program_window.h"
+#include "x11_fixture.h"
 
 namespace {
 

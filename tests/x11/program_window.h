@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/x11/x11_fixture.h"
+#include "x11_fixture.h"
 
 namespace x11test {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/x11/program_window.h"
-#include "tests/x11/x11_fixture.h"
+#include "program_window.h"
+#include "x11_fixture.h"
 
 namespace {
 

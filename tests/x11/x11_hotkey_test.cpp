@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard_hook.h"
-#include "platform/x11/window_lookup.h"
-#include "platform/x11/xlib.h"
-#include "tests/x11/x11_fixture.h"
+#include "keyboard_hook.h"
+#include "window_lookup.h"
+#include "xlib.h"
+#include "x11_fixture.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework.h"
-#include "platform/keyboard_hook.h"
-#include "platform/test_seams.h"
-#include "platform/x11/x11_user_message.h"
-#include "platform/x11/xlib.h"
-#include "res/dialog_template.h"
-#include "tests/x11/x11_fixture.h"
+#include "framework.h"
+#include "keyboard_hook.h"
+#include "test_seams.h"
+#include "x11_user_message.h"
+#include "xlib.h"
+#include "dialog_template.h"
+#include "x11_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_input.h"
-#include "tests/x11/x11_fixture.h"
+#include "desktop_input.h"
+#include "x11_fixture.h"
 
 void PrintTo(const ScreenPoint& point, std::ostream* out) {
     *out << "(" << point.x << "," << point.y << ")";

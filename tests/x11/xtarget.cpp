@@ -24,7 +24,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/x11/x11_user_message.h"
+#include "x11_user_message.h"
 
 namespace {
 

@@ -1,0 +1,353 @@
+// Modal dialogs and data exchange: the portable parts. The backend builds
+// the window and runs the loop (backend.h).
+#include "dialog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app.h"
+#include "backend.h"
+#include "framework_rules.h"
+#include "gdi.h"
+#include "seam_state.h"
+#include "dialog_template.h"
+#include "styles.h"
+
+namespace {
+
+std::vector<CDialog*>& ModalStack() {
+    static std::vector<CDialog*> stack;
+    return stack;
+}
+
+constexpr DWORD kButtonTypeMask = 0x0F;
+constexpr DWORD kRadioButton = 0x04;
+
+bool IsRadio(const ControlTemplate& c) {
+    const DWORD type = c.style & kButtonTypeMask;
+    return c.cls == ControlClass::Button && (type == kRadioButton || type == BS_AUTORADIOBUTTON);
+}
+
+bool IsPushButton(const ControlTemplate& c) {
+    const DWORD type = c.style & kButtonTypeMask;
+    return c.cls == ControlClass::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+const DialogTemplate* TemplateOf(const CWnd* wnd) {
+    const auto* dialog = dynamic_cast<const CDialog*>(wnd);
+    return dialog ? FindDialogTemplate(static_cast<int>(dialog->GetTemplateId())) : nullptr;
+}
+
+const ControlTemplate* FindControl(const DialogTemplate* tmpl, int id) {
+    if (tmpl == nullptr) return nullptr;
+    for (const ControlTemplate& c : tmpl->controls) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+// Pull failures whose report waits for a paint to end, one per dialog.
+std::vector<HWND>& ReportsAfterPaint() {
+    static std::vector<HWND> pending;
+    return pending;
+}
+
+void ReportAfterPaint(HWND dialog, int nIDC) {
+    auto& pending = ReportsAfterPaint();
+    if (std::find(pending.begin(), pending.end(), dialog) != pending.end()) return;
+    pending.push_back(dialog);
+    backend::PostTask([dialog, nIDC] {
+        auto& waiting = ReportsAfterPaint();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), dialog), waiting.end());
+        CWnd* wnd = IsWindow(dialog) ? CWnd::FromHandle(dialog) : nullptr;
+        if (wnd == nullptr) return;
+        AfxMessageBox(AFX_IDP_PARSE_UINT, MB_OK | MB_ICONEXCLAMATION);
+        if (!IsWindow(dialog)) return;
+        CWnd* control = wnd->GetDlgItem(nIDC);
+        if (control == nullptr) return;
+        control->SetFocus();
+        control->SendMessage(EM_SETSEL, 0, -1);
+    });
+}
+
+void SetTextIfDiffers(CWnd* control, const char* text) {
+    CString current;
+    control->GetWindowText(current);
+    if (current != text) control->SetWindowText(text);
+}
+
+}  // namespace
+
+CDialog* ActiveModalDialog() {
+    return ModalStack().empty() ? nullptr : ModalStack().back();
+}
+
+// --- Data exchange -----------------------------------------------------------
+
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+
+CWnd* CDataExchange::PrepareCtrl(int nIDC) {
+    m_idLastControl = nIDC;
+    m_bEditLastControl = FALSE;
+    return m_pDlgWnd->GetDlgItem(nIDC);
+}
+
+CWnd* CDataExchange::PrepareEditCtrl(int nIDC) {
+    CWnd* control = PrepareCtrl(nIDC);
+    m_bEditLastControl = TRUE;
+    return control;
+}
+
+void CDataExchange::Fail(BOOL bReport) {
+    m_bFailed = TRUE;
+    if (!bReport || !m_bEditLastControl) return;
+    CWnd* control = m_pDlgWnd->GetDlgItem(m_idLastControl);
+    if (control == nullptr) return;
+    control->SetFocus();
+    control->SendMessage(EM_SETSEL, 0, -1);
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+    if (pDX->m_bFailed || rControl.m_hWnd != nullptr) return;
+    CWnd* control = pDX->PrepareCtrl(nIDC);
+    if (control != nullptr) rControl.SubclassWindow(control->m_hWnd);
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
+    if (pDX->m_bFailed) return;
+    CWnd* control = pDX->PrepareCtrl(nIDC);
+    if (control == nullptr) return;
+    if (pDX->m_bSaveAndValidate) {
+        value = static_cast<int>(control->SendMessage(BM_GETCHECK, 0, 0));
+    } else {
+        if (value < 0 || value > 2) value = 0;
+        control->SendMessage(BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    }
+}
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
+    if (pDX->m_bFailed) return;
+    if (pDX->PrepareCtrl(nIDC) == nullptr) return;
+    const DialogTemplate* tmpl = TemplateOf(pDX->m_pDlgWnd);
+    if (tmpl == nullptr) return;
+    const auto first = std::find_if(tmpl->controls.begin(), tmpl->controls.end(),
+                                    [nIDC](const ControlTemplate& c) { return c.id == nIDC; });
+    if (pDX->m_bSaveAndValidate) value = -1;
+    int place = 0;
+    for (auto it = first; it != tmpl->controls.end(); ++it) {
+        if (it != first && (it->style & WS_GROUP)) break;
+        if (!IsRadio(*it)) continue;
+        CWnd* button = pDX->m_pDlgWnd->GetDlgItem(it->id);
+        if (button != nullptr) {
+            if (pDX->m_bSaveAndValidate) {
+                if (button->SendMessage(BM_GETCHECK, 0, 0) != 0) value = place;
+            } else {
+                button->SendMessage(BM_SETCHECK, place == value ? BST_CHECKED : BST_UNCHECKED, 0);
+            }
+        }
+        ++place;
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
+    if (pDX->m_bFailed) return;
+    CWnd* control = pDX->PrepareEditCtrl(nIDC);
+    if (control == nullptr) return;
+    if (pDX->m_bSaveAndValidate) {
+        CString text;
+        control->GetWindowText(text);
+        std::uint32_t number = 0;
+        if (!ParseExchangeUnsigned(text.str(), &number)) {
+            const BOOL report = pDX->m_pDlgWnd->OnDataExchangeFailure(nIDC);
+            if (report && backend::IsPainting()) {
+                // A modal box cannot open inside the toolkit's painting: the
+                // report (box, then focus and selection) follows the paint.
+                pDX->Fail(FALSE);
+                ReportAfterPaint(pDX->m_pDlgWnd->m_hWnd, nIDC);
+                return;
+            }
+            if (report) AfxMessageBox(AFX_IDP_PARSE_UINT, MB_OK | MB_ICONEXCLAMATION);
+            pDX->Fail(report);
+            return;
+        }
+        value = number;
+    } else {
+        CString text;
+        text.Format("%u", value);
+        SetTextIfDiffers(control, text);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+    if (pDX->m_bFailed) return;
+    CWnd* control = pDX->PrepareEditCtrl(nIDC);
+    if (control == nullptr) return;
+    if (pDX->m_bSaveAndValidate) {
+        control->GetWindowText(value);
+    } else {
+        SetTextIfDiffers(control, value);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
+    CString text(value);
+    DDX_Text(pDX, nIDC, text);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) value = text.str();
+}
+
+// --- CDialog -----------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, &CDialog::OnOKCommand)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancelCommand)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_pParentWnd(pParentWnd), m_nIDTemplate(nIDTemplate) {}
+
+CDialog::~CDialog() {
+    auto& stack = ModalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* tmpl = FindDialogTemplate(static_cast<int>(m_nIDTemplate));
+    if (tmpl == nullptr || m_hWnd != nullptr) return -1;
+
+    // Without a parent: the main window, else the dialog in front.
+    CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
+    if (owner == this || (owner != nullptr && owner->m_hWnd == nullptr)) owner = nullptr;
+    if (owner == nullptr && m_pParentWnd == nullptr) owner = ActiveModalDialog();
+
+    m_bEnded = FALSE;
+    m_nResult = -1;
+    if (!backend::CreateDialogWindow(*this, *tmpl, owner)) return -1;
+
+    const BOOL ownerWasEnabled = owner != nullptr && owner->IsWindowEnabled();
+    if (ownerWasEnabled) owner->EnableWindow(FALSE);
+    m_bInModal = TRUE;
+    ModalStack().push_back(this);
+
+    if (OnInitDialog() && m_hWnd != nullptr && !m_bEnded) {
+        for (const ControlTemplate& c : tmpl->controls) {
+            if (!(c.style & WS_TABSTOP)) continue;
+            CWnd* control = GetDlgItem(c.id);
+            if (control != nullptr && (control->GetStyle() & WS_VISIBLE) &&
+                control->IsWindowEnabled()) {
+                control->SetFocus();
+                break;
+            }
+        }
+    }
+    if (!m_bEnded && m_hWnd != nullptr) {
+        backend::CentreDialog(*this, owner);
+        backend::RunModalLoop(*this);
+    }
+
+    auto& stack = ModalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    m_bInModal = FALSE;
+    // The owner comes back before this window goes, so the activation returns to it.
+    if (ownerWasEnabled && owner->m_hWnd != nullptr) owner->EnableWindow(TRUE);
+    DestroyWindow();
+    return m_nResult;
+}
+
+void CDialog::EndDialog(int nResult) {
+    m_nResult = nResult;
+    m_bEnded = TRUE;
+    if (m_bInModal) backend::EndModalLoop(*this);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+int CDialog::GetDefaultButtonId() const {
+    const DialogTemplate* tmpl = FindDialogTemplate(static_cast<int>(m_nIDTemplate));
+    if (tmpl != nullptr) {
+        for (const ControlTemplate& c : tmpl->controls) {
+            if (c.cls == ControlClass::Button && (c.style & kButtonTypeMask) == BS_DEFPUSHBUTTON) {
+                return c.id;
+            }
+        }
+    }
+    return IDOK;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message != WM_KEYDOWN) return FALSE;
+    switch (pMsg->wParam) {
+        case VK_RETURN: {
+            int id = GetDefaultButtonId();
+            CWnd* focus = GetFocus();
+            const ControlTemplate* focused =
+                (focus && focus->GetParent() == this)
+                    ? FindControl(TemplateOf(this), focus->GetDlgCtrlID())
+                    : nullptr;
+            CWnd* button = nullptr;
+            if (focused != nullptr && IsPushButton(*focused)) {
+                id = focused->id;
+                button = focus;
+            } else {
+                button = GetDlgItem(id);
+                if (button != nullptr && !button->IsWindowEnabled()) return TRUE;
+            }
+            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
+            return TRUE;
+        }
+        case VK_ESCAPE: {
+            CWnd* cancel = GetDlgItem(IDCANCEL);
+            SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));
+            return TRUE;
+        }
+        case VK_F1: {
+            if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 ||
+                GetKeyState(VK_MENU) < 0) {
+                return FALSE;
+            }
+            CWnd* main = AfxGetMainWnd();
+            if (main != nullptr && main->m_hWnd != nullptr)
+                main->SendMessage(WM_COMMAND, ID_HELP, 0);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode) {
+    if (CWnd::OnCmdMsg(nID, nCode)) return TRUE;
+    if (nCode != 0 || nID >= 0xF000) return FALSE;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->OnCmdMsg(nID, nCode);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        CWnd* cancel = GetDlgItem(IDCANCEL);
+        if (cancel != nullptr && !cancel->IsWindowEnabled()) {
+            MessageBeep(0);
+            return 0;
+        }
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));
+        return 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,103 @@
+// Modal dialogs built from templates (res/dialog_template.h), and data
+// exchange between a dialog's controls and its values.
+#pragma once
+
+#include <string>
+
+#include "controls.h"
+#include "wnd.h"
+#include "resource.h"
+
+// One run of a dialog's DoDataExchange, in one direction.
+class CDataExchange {
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+
+    BOOL m_bSaveAndValidate;  // TRUE: controls to values; FALSE: values to controls
+    CWnd* m_pDlgWnd;
+    BOOL m_bFailed = FALSE;  // set by Fail; the DDX_ routines do nothing afterwards
+
+    // The control with that id, remembered for Fail. Null if there is none.
+    CWnd* PrepareCtrl(int nIDC);
+    CWnd* PrepareEditCtrl(int nIDC);
+    // Stops the exchange. When the last prepared control is an edit box and
+    // bReport is TRUE, it gets the focus with its whole text selected.
+    void Fail(BOOL bReport = TRUE);
+
+private:
+    int m_idLastControl = 0;
+    BOOL m_bEditLastControl = FALSE;
+};
+
+// Control attachment: on the first exchange (either direction) rControl
+// subclasses control nIDC (its PreSubclassWindow runs, then its map gets the
+// control's messages); later exchanges do nothing.
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+// Check box: towards the control a value outside 0..2 is shown as 0; from the
+// control 0 unchecked, 1 checked.
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// Radio group starting at nIDC (a control with WS_GROUP), up to the next
+// control with WS_GROUP, counting only radio buttons: the place of the
+// checked one, -1 for none; towards the controls -1 checks none.
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+// Unsigned number: shown with "%u"; read by ParseExchangeUnsigned
+// (framework_rules.h). A text that does not read fails the exchange
+// with "Please enter a positive integer." (see CWnd::OnDataExchangeFailure).
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+// Text: the whole window text.
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
+// Towards a control, every DDX_ routine sets the text only when it differs.
+
+class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
+
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Builds the window from the template, runs OnInitDialog (focus to the
+    // first WS_TABSTOP control when it answers TRUE), centres the window in
+    // the screen's work area or over its owner, shows it and runs a modal
+    // loop until EndDialog; the owner is disabled meanwhile. The owner is the
+    // parent's top-level window; without a parent, the application's main
+    // window, else the dialog whose DoModal is running. Returns the
+    // EndDialog code, -1 when the window cannot be made (unknown template).
+    virtual INT_PTR DoModal();
+    void EndDialog(int nResult);
+    // The base runs UpdateData(FALSE) and answers TRUE.
+    virtual BOOL OnInitDialog();
+
+    // The dialog manager: Enter gives the command of the focused push
+    // button, else of the default push button (nothing if that one is
+    // disabled); ESC gives IDCANCEL; F1 without Shift, Ctrl or Alt sends
+    // ID_HELP to the main window. Those keys are consumed; others are not.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Commands the dialog's map does not handle go to the application's map.
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+    // WM_CLOSE (close box, Alt+F4, the system menu's Close) gives IDCANCEL.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    // Whether DoModal is running and EndDialog has not been called.
+    BOOL IsModalRunning() const { return m_bInModal && !m_bEnded; }
+    // The default push button's id (BS_DEFPUSHBUTTON in the template, else IDOK).
+    int GetDefaultButtonId() const;
+
+    CWnd* m_pParentWnd;
+
+protected:
+    virtual void OnOK();      // UpdateData(TRUE), then EndDialog(IDOK) if it read
+    virtual void OnCancel();  // EndDialog(IDCANCEL)
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    afx_msg void OnOKCommand() { OnOK(); }
+    afx_msg void OnCancelCommand() { OnCancel(); }
+
+    UINT m_nIDTemplate;
+    BOOL m_bInModal = FALSE;
+    BOOL m_bEnded = FALSE;
+    int m_nResult = -1;
+};

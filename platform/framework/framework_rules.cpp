@@ -1,0 +1,155 @@
+#include "framework_rules.h"
+
+#include <cstdint>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Sort weight of one character: punctuation and blanks, then digits, then
+// letters (case folded; bytes above 0x7F count as letters after 'z').
+int Weight(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || c >= 0x80) return 3000 + c;
+    if (c >= '0' && c <= '9') return 2000 + c;
+    return 1000 + c;
+}
+
+bool IsMinorMark(char c) {
+    return c == '-' || c == '\'';
+}
+
+int CompareWeights(const std::string& a, const std::string& b, bool skipMinorMarks) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        if (skipMinorMarks) {
+            while (i < a.size() && IsMinorMark(a[i])) ++i;
+            while (j < b.size() && IsMinorMark(b[j])) ++j;
+        }
+        const bool endA = i >= a.size(), endB = j >= b.size();
+        if (endA || endB) return endA == endB ? 0 : (endA ? -1 : 1);
+        const int wa = Weight(static_cast<unsigned char>(a[i]));
+        const int wb = Weight(static_cast<unsigned char>(b[j]));
+        if (wa != wb) return wa < wb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+}
+
+}  // namespace
+
+bool ParseExchangeUnsigned(const std::string& windowText, std::uint32_t* value) {
+    const std::string text = windowText.substr(0, kExchangeTextLimit);
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i == text.size() || !IsDigit(text[i])) return false;
+    std::uint64_t number = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        number = number * 10 + static_cast<unsigned>(text[i] - '0');
+        if (number > 0xFFFFFFFFull) number = 0xFFFFFFFFull + 1;  // saturate, keep reading digits
+    }
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i != text.size()) return false;
+    *value = number > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(number);
+    return true;
+}
+
+int CompareListBoxText(const std::string& a, const std::string& b) {
+    const int primary = CompareWeights(a, b, true);
+    return primary != 0 ? primary : CompareWeights(a, b, false);
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t magnitude = product < 0 ? -product : product;
+    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > INT32_MAX || result < INT32_MIN) return -1;
+    return static_cast<int>(result);
+}
+
+DialogBaseUnits BaseUnitsFromFont(int alphabetWidth, int fontHeight) {
+    return DialogBaseUnits{(alphabetWidth + 26) / 52, fontHeight};
+}
+
+CRect DialogUnitsToPixels(const CRect& du, DialogBaseUnits base) {
+    // Position and size map separately, as dialog creation does.
+    const int x = MulDiv(du.left, base.x, 4);
+    const int y = MulDiv(du.top, base.y, 8);
+    const int cx = MulDiv(du.Width(), base.x, 4);
+    const int cy = MulDiv(du.Height(), base.y, 8);
+    return CRect(x, y, x + cx, y + cy);
+}
+
+unsigned ClampTimerPeriod(unsigned periodMs) {
+    if (periodMs == 0) return 1;
+    return periodMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : periodMs;
+}
+
+std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period,
+                               std::int64_t now) {
+    if (period <= 0) return now;
+    const std::int64_t next = previousDeadline + period;
+    if (next > now) return next;
+    return previousDeadline + ((now - previousDeadline) / period + 1) * period;
+}
+
+namespace {
+
+size_t FileNameStart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's dot in the file name, npos when none.
+size_t ExtensionDot(const std::string& path) {
+    const size_t start = FileNameStart(path);
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= start) return std::string::npos;
+    return dot;
+}
+
+}  // namespace
+
+std::string AppNameFromPath(const std::string& exePath) {
+    const size_t start = FileNameStart(exePath);
+    const size_t dot = ExtensionDot(exePath);
+    return exePath.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+}
+
+std::string HelpPathFromExe(const std::string& exePath) {
+    const size_t dot = ExtensionDot(exePath);
+    return exePath.substr(0, dot) + ".html";
+}
+
+std::string ApplyDefaultExtension(const std::string& path, const std::string& defExt) {
+    if (defExt.empty() || path.empty() || ExtensionDot(path) != std::string::npos) return path;
+    if (FileNameStart(path) == path.size()) return path;  // a folder, not a name
+    return path + "." + defExt;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t pos = 0;
+    while (pos < filter.size()) {
+        const size_t labelEnd = filter.find('|', pos);
+        if (labelEnd == std::string::npos || labelEnd == pos) break;
+        const size_t patternEnd = filter.find('|', labelEnd + 1);
+        const std::string label = filter.substr(pos, labelEnd - pos);
+        const std::string pattern = filter.substr(labelEnd + 1, patternEnd == std::string::npos
+                                                                    ? std::string::npos
+                                                                    : patternEnd - labelEnd - 1);
+        pairs.emplace_back(label, pattern);
+        if (patternEnd == std::string::npos) break;
+        pos = patternEnd + 1;
+    }
+    return pairs;
+}

@@ -1,0 +1,61 @@
+// Rules of the framework that need no window: exact, and unit-tested.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry.h"
+
+// The window text an unsigned-number exchange reads: at most this many characters.
+constexpr int kExchangeTextLimit = 31;
+
+// Reads an unsigned decimal number the way the unsigned-number exchange does:
+// only the first kExchangeTextLimit characters count; blanks and tabs may
+// stand before and after the digits; a number above 4294967295 reads as
+// 4294967295. An empty text, a sign or any other character fails (false,
+// *value untouched).
+bool ParseExchangeUnsigned(const std::string& windowText, std::uint32_t* value);
+
+// The order of a sorted list box: negative when a goes before b. Letter case
+// is disregarded; hyphens and apostrophes count only when the texts are
+// otherwise equal; other punctuation and blanks go before digits, digits
+// before letters.
+int CompareListBoxText(const std::string& a, const std::string& b);
+
+// a * b / c rounded half away from zero; -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
+// A dialog font's base units: the average character width (the width of the
+// 52 letters A-Z a-z divided by 52, rounded) and the font height.
+struct DialogBaseUnits {
+    int x;
+    int y;
+};
+DialogBaseUnits BaseUnitsFromFont(int alphabetWidth, int fontHeight);
+// Dialog units to pixels: x * baseX / 4, y * baseY / 8 (rounded).
+CRect DialogUnitsToPixels(const CRect& dialogUnits, DialogBaseUnits base);
+
+// A timer period as the timer runs it: 0 becomes 1 ms, periods above
+// 0x7FFFFFFF ms are clamped to it.
+unsigned ClampTimerPeriod(unsigned periodMs);
+
+// The deadline after a timer's tick, all in one unit (e.g. nanoseconds of a
+// steady clock): one period after the previous deadline however late the
+// tick was handled, so periods do not drift; when that is already past
+// (more than a period late) the next deadline of the same grid after `now`,
+// so missed ticks are skipped rather than delivered in a burst.
+std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period,
+                               std::int64_t now);
+
+// The application's name from the executable's path: the file name without
+// its (last) extension.
+std::string AppNameFromPath(const std::string& exePath);
+// The help's path: the executable's path with its extension replaced by ".html".
+std::string HelpPathFromExe(const std::string& exePath);
+// Adds "." + defExt to a path whose file name has no extension.
+std::string ApplyDefaultExtension(const std::string& path, const std::string& defExt);
+// "label|pattern|label|pattern||" as (label, patterns) pairs; patterns keep
+// their ';' separators.
+std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);

@@ -1,0 +1,36 @@
+// The program's entry on Qt.
+#include <QApplication>
+
+#include "app.h"
+#include "qt_internal.h"
+
+namespace qtb {
+
+namespace {
+void Cleanup() {
+    KillAllTimers();
+    ClearGdi();
+}
+}  // namespace
+
+// Framework state holding Qt objects goes before the application object does.
+void RegisterCleanup() {
+    qAddPostRoutine(Cleanup);
+}
+
+}  // namespace qtb
+
+int AfxWinMain(int argc, char** argv) {
+    static int s_argc = argc;  // QApplication keeps a reference to it
+    QApplication application(s_argc, argv);
+    qtb::RegisterCleanup();
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) return 1;
+    QApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));
+    // Our modal loops decide when the program ends, not the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    int code = 0;
+    if (app->InitInstance()) code = QApplication::exec();
+    const int exitCode = app->ExitInstance();
+    return code != 0 ? code : exitCode;
+}

@@ -1,0 +1,172 @@
+// Building a dialog from its template, centring it and its modal loop.
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+
+#include "backend.h"
+#include "framework_rules.h"
+#include "qt_internal.h"
+#include "seam_state.h"
+
+using namespace qtb;
+
+namespace {
+
+// Dialog fonts are sized for 96 dots per inch, as the templates were laid out.
+constexpr int kTemplateDpi = 96;
+
+LOGFONT TemplateFont(const DialogTemplate& t) {
+    LOGFONT lf{};
+    const int points = t.fontPointSize > 0 ? t.fontPointSize : 8;
+    lf.lfHeight = -MulDiv(points, kTemplateDpi, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(lf.lfFaceName, t.fontName.empty() ? "MS Sans Serif" : t.fontName.c_str(),
+                 sizeof(lf.lfFaceName) - 1);
+    return lf;
+}
+
+std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
+    switch (kind) {
+        case WindowKind::PushButton:
+        case WindowKind::CheckBox:
+        case WindowKind::RadioButton:
+        case WindowKind::GroupBox:
+            return std::make_unique<CButton>();
+        case WindowKind::Edit:
+            return std::make_unique<CEdit>();
+        case WindowKind::ListBox:
+            return std::make_unique<CListBox>();
+        default:
+            return std::make_unique<CStatic>();
+    }
+}
+
+}  // namespace
+
+namespace backend {
+
+bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
+    WindowHandle* h = NewHandle(WindowKind::Dialog);
+    h->wnd = &dialog;
+    h->permanent = true;
+    h->parent = (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd : nullptr;
+    h->style = t.style;
+    h->exStyle = t.exStyle;
+    dialog.m_hWnd = h;
+
+    h->font = MakeFont(TemplateFont(t));
+    const QFontMetrics metrics(h->font->font);
+    const DialogBaseUnits base = BaseUnitsFromFont(
+        metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+        metrics.height());
+    h->baseUnitsX = base.x;
+    h->baseUnitsY = base.y;
+
+    QWidget* widget = CreateDialogWidget(h);
+    h->widget = widget;
+    Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    widget->setWindowFlags(flags);
+    widget->setWindowTitle(ToQt(t.caption));
+    widget->setFont(h->font->font);
+    const CRect client = DialogUnitsToPixels(CRect(0, 0, t.cx, t.cy), base);
+    widget->setFixedSize(client.Width(), client.Height());
+    if (h->parent != nullptr && h->parent->widget) {
+        widget->winId();
+        if (QWindow* ownerWindow = h->parent->widget->window()->windowHandle()) {
+            widget->windowHandle()->setTransientParent(ownerWindow);
+        }
+    }
+
+    int groupStart = -1;
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        const ControlTemplate& c = t.controls[i];
+        if (c.style & WS_GROUP) groupStart = static_cast<int>(i);
+        WindowHandle* ch = NewHandle(WindowKind::Static);
+        ch->parent = h;
+        ch->id = c.id;
+        ch->style = c.style | WS_CHILD | WS_VISIBLE;
+        ch->font = h->font;
+        QWidget* cw = CreateControlWidget(ch, c, widget);
+        ch->widget = cw;
+        ch->radioGroup = groupStart;
+        cw->setFont(h->font->font);
+        const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+        cw->setGeometry(r.left, r.top, r.Width(), r.Height());
+        ch->own = OwnObjectFor(ch->kind);
+        ch->own->m_hWnd = ch;
+        ch->wnd = ch->own.get();
+        h->children.push_back(ch);
+        if (ch->kind == WindowKind::Static && (c.style & 0x1F) == SS_ICON) {
+            ch->iconBig = AfxLoadIcon(static_cast<UINT>(std::atoi(c.text.c_str())));
+            cw->resize(32, 32);
+        } else {
+            SetControlText(ch, ToQt(c.text));
+        }
+        cw->show();
+    }
+    // Group boxes lie beneath the controls they frame.
+    for (WindowHandle* ch : h->children) {
+        if (ch->kind == WindowKind::GroupBox) ch->widget->lower();
+    }
+    if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
+    return true;
+}
+
+void CentreDialog(CDialog& dialog, CWnd* owner) {
+    WindowHandle* h = dialog.m_hWnd;
+    if (!IsLive(h) || !h->widget) return;
+    QWidget* widget = h->widget;
+    QWidget* ownerWidget =
+        (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd->widget.data() : nullptr;
+    QScreen* screen = ownerWidget ? ownerWidget->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect workArea = screen->availableGeometry();
+    const QRect area = (ownerWidget && ownerWidget->isVisible() && !ownerWidget->isMinimized())
+                           ? ownerWidget->frameGeometry()
+                           : workArea;
+    const QSize size = widget->frameGeometry().size();
+    int x = area.left() + (area.width() - size.width()) / 2;
+    int y = area.top() + (area.height() - size.height()) / 2;
+    x = std::max(workArea.left(), std::min(x, workArea.right() + 1 - size.width()));
+    y = std::max(workArea.top(), std::min(y, workArea.bottom() + 1 - size.height()));
+    widget->move(x, y);
+}
+
+void RunModalLoop(CDialog& dialog) {
+    WindowHandle* h = dialog.m_hWnd;
+    if (!IsLive(h) || !h->widget) return;
+    QWidget* widget = h->widget;
+    const QSize placedFrame = widget->frameGeometry().size();
+    widget->show();
+    // The frame is known once shown: centre again if it changed the size.
+    if (widget->frameGeometry().size() != placedFrame) {
+        CWnd* owner = IsLive(h->parent) ? h->parent->wnd : nullptr;
+        CentreDialog(dialog, owner);
+    }
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+    widget->activateWindow();
+    QEventLoop loop;
+    h->modalLoop = &loop;
+    if (std::function<void(CDialog&)> action = seams::TakeModalAction()) {
+        CDialog* target = &dialog;
+        QTimer::singleShot(0, &loop, [action, target] { action(*target); });
+    }
+    if (dialog.IsModalRunning()) loop.exec(QEventLoop::DialogExec);
+    if (IsLive(h)) h->modalLoop = nullptr;
+}
+
+void EndModalLoop(CDialog& dialog) {
+    WindowHandle* h = dialog.m_hWnd;
+    if (IsLive(h) && h->modalLoop != nullptr) h->modalLoop->exit(0);
+}
+
+}  // namespace backend

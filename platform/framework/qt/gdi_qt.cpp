@@ -1,0 +1,294 @@
+// Fonts, display contexts, stock objects, cursors, icons and sounds on Qt.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QMap>
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "backend.h"
+#include "qt_internal.h"
+#include "seam_state.h"
+
+namespace qtb {
+namespace {
+
+// Windows dialog faces that Linux does not have.
+bool IsWindowsDialogFace(const QString& face) {
+    static const char* const faces[] = {"MS Sans Serif",        "MS Shell Dlg", "MS Shell Dlg 2",
+                                        "Microsoft Sans Serif", "System",       ""};
+    for (const char* f : faces) {
+        if (face.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+QString SansSerifFamily() {
+    static const QString family = [] {
+        const QString preferred = QStringLiteral("DejaVu Sans");
+        if (QFontDatabase::hasFamily(preferred)) return preferred;
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+struct GdiRegistry {
+    std::map<UINT, std::unique_ptr<IconHandle>> icons;
+    std::unique_ptr<CursorHandle> hand;
+    std::unique_ptr<CursorHandle> arrow;
+    std::shared_ptr<FontHandle> systemFont;
+    BrushHandle hollowBrush;
+    HCURSOR current = nullptr;
+    WindowHandle* cursorTarget = nullptr;
+};
+
+GdiRegistry& Gdi() {
+    static GdiRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+QFont FontFromLogFont(const LOGFONT& lf) {
+    char face[sizeof(lf.lfFaceName) + 1] = {};
+    std::memcpy(face, lf.lfFaceName, sizeof(lf.lfFaceName));
+    const QString requested = QString::fromLatin1(face);
+    QFont font(IsWindowsDialogFace(requested) ? SansSerifFamily() : requested);
+    font.setStyleHint(QFont::SansSerif);
+    const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    font.setPixelSize(height > 0 ? height : 11);
+    if (lf.lfWeight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    return font;
+}
+
+std::shared_ptr<FontHandle> MakeFont(const LOGFONT& lf) {
+    auto handle = std::make_shared<FontHandle>();
+    handle->logFont = lf;
+    handle->font = FontFromLogFont(lf);
+    handle->wrapper.m_hObject = handle.get();
+    return handle;
+}
+
+std::shared_ptr<FontHandle> SystemFont() {
+    GdiRegistry& g = Gdi();
+    if (!g.systemFont) {
+        g.systemFont = std::make_shared<FontHandle>();
+        g.systemFont->font = QApplication::font();
+        LOGFONT& lf = g.systemFont->logFont;
+        lf.lfHeight = -std::max(1, QFontMetrics(g.systemFont->font).ascent());
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(lf.lfFaceName, "System", sizeof(lf.lfFaceName) - 1);
+        g.systemFont->wrapper.m_hObject = g.systemFont.get();
+    }
+    return g.systemFont;
+}
+
+void BindDc(CDC& dc, QWidget* widget, QPainter* painter) {
+    dc.m_hDC->widget = widget;
+    dc.m_hDC->painter = painter;
+}
+
+QFont CurrentFont(const CDC& dc) {
+    return dc.m_hDC->font ? dc.m_hDC->font->font : SystemFont()->font;
+}
+
+void SetCursorTarget(WindowHandle* h) {
+    Gdi().cursorTarget = h;
+}
+WindowHandle* CursorTarget() {
+    return Gdi().cursorTarget;
+}
+
+void ClearGdi() {
+    GdiRegistry& g = Gdi();
+    g.icons.clear();
+    g.hand.reset();
+    g.arrow.reset();
+    g.systemFont.reset();
+    g.current = nullptr;
+    g.cursorTarget = nullptr;
+}
+
+}  // namespace qtb
+
+using namespace qtb;
+
+CFont::~CFont() {
+    DeleteObject();
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
+    if (m_hObject != nullptr || lpLogFont == nullptr) return FALSE;
+    m_font = MakeFont(*lpLogFont);
+    m_hObject = m_font.get();
+    return TRUE;
+}
+
+int CFont::GetLogFont(LOGFONT* pLogFont) const {
+    if (m_hObject == nullptr || pLogFont == nullptr) return 0;
+    *pLogFont = static_cast<FontHandle*>(m_hObject)->logFont;
+    return static_cast<int>(sizeof(LOGFONT));
+}
+
+BOOL CFont::DeleteObject() {
+    if (m_hObject == nullptr) return FALSE;
+    // The framework's own objects for a handle do not own it.
+    if (m_font) m_font.reset();
+    m_hObject = nullptr;
+    return TRUE;
+}
+
+CFont* CFont::FromHandle(HFONT hFont) {
+    return hFont ? &hFont->wrapper : nullptr;
+}
+
+CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
+    m_hDC->owner = this;
+    m_hDC->font = SystemFont();
+    m_hDC->selected = CFont::FromHandle(m_hDC->font.get());
+}
+
+CDC::~CDC() {
+    delete m_hDC;
+}
+
+CDC* CDC::FromHandle(HDC hDC) {
+    return hDC ? hDC->owner : nullptr;
+}
+
+CFont* CDC::SelectObject(CFont* pFont) {
+    CFont* previous = m_hDC->selected;
+    if (pFont == nullptr || pFont->m_hObject == nullptr) return previous;
+    m_hDC->selected = pFont;
+    m_hDC->font = static_cast<FontHandle*>(pFont->m_hObject)->shared_from_this();
+    if (m_hDC->painter != nullptr) m_hDC->painter->setFont(m_hDC->font->font);
+    return previous;
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor) {
+    const COLORREF previous = m_hDC->textColor;
+    m_hDC->textColor = crColor;
+    return previous;
+}
+
+COLORREF CDC::GetTextColor() const {
+    return m_hDC->textColor;
+}
+
+int CDC::SetBkMode(int nBkMode) {
+    const int previous = m_hDC->bkMode;
+    m_hDC->bkMode = nBkMode;
+    return previous;
+}
+
+int CDC::GetBkMode() const {
+    return m_hDC->bkMode;
+}
+
+CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
+    if (lpszString == nullptr || nCount <= 0)
+        return CSize(0, QFontMetrics(CurrentFont(*this)).height());
+    const QFontMetrics metrics(CurrentFont(*this));
+    const QString text = QString::fromUtf8(lpszString, nCount);
+    return CSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+CSize CDC::GetTextExtent(const CString& str) const {
+    return GetTextExtent(str.GetString(), str.GetLength());
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+    if (hIcon == nullptr || m_hDC->painter == nullptr) return FALSE;
+    m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(32, 32));
+    return TRUE;
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
+    if (!IsLive(m_hWnd) || !m_hWnd->widget) return;
+    // Painting is possible only inside the window's own paint.
+    if (m_hWnd->inPaint) {
+        m_hDC->ownPainter = std::make_unique<QPainter>(m_hWnd->widget.data());
+        BindDc(*this, m_hWnd->widget, m_hDC->ownPainter.get());
+    } else {
+        BindDc(*this, m_hWnd->widget, nullptr);
+    }
+}
+
+CPaintDC::~CPaintDC() {
+    m_hDC->painter = nullptr;
+    m_hDC->ownPainter.reset();
+}
+
+HGDIOBJ GetStockObject(int fnObject) {
+    return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Gdi().hollowBrush) : nullptr;
+}
+
+int GetSystemMetrics(int nIndex) {
+    switch (nIndex) {
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+HCURSOR LoadStandardHandCursor() {
+    GdiRegistry& g = Gdi();
+    if (!g.hand)
+        g.hand = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::PointingHandCursor)});
+    return g.hand.get();
+}
+
+HCURSOR LoadStandardArrowCursor() {
+    GdiRegistry& g = Gdi();
+    if (!g.arrow) g.arrow = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::ArrowCursor)});
+    return g.arrow.get();
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+    GdiRegistry& g = Gdi();
+    const HCURSOR previous = g.current;
+    g.current = hCursor;
+    QWidget* target = nullptr;
+    if (IsLive(g.cursorTarget)) {
+        target = g.cursorTarget->widget;
+    } else if (QWidget::mouseGrabber() != nullptr) {
+        target = QWidget::mouseGrabber();
+    } else {
+        target = QApplication::widgetAt(QCursor::pos());
+    }
+    if (target != nullptr) {
+        if (hCursor != nullptr) {
+            target->setCursor(hCursor->cursor);
+        } else {
+            target->setCursor(Qt::BlankCursor);
+        }
+    }
+    return previous;
+}
+
+BOOL MessageBeep(UINT uType) {
+    seams::RecordBeep(uType);
+    backend::Beep();
+    return TRUE;
+}
+
+void AfxRegisterIcon(UINT nIDResource, const char* source) {
+    auto& slot = Gdi().icons[nIDResource];
+    if (!slot) slot = std::make_unique<IconHandle>();
+    if (source != nullptr) slot->icon.addFile(QString::fromUtf8(source));
+}
+
+HICON AfxLoadIcon(UINT nIDResource) {
+    auto& icons = Gdi().icons;
+    const auto it = icons.find(nIDResource);
+    if (it == icons.end() || it->second->icon.isNull()) return nullptr;
+    return it->second.get();
+}

@@ -1,0 +1,231 @@
+// CWnd: a window object, and CMenu.
+//
+// A window (HWND) is made by the backend, e.g. when a dialog is built from
+// its template. A CWnd object is attached to it: the dialog object itself, a
+// member that subclassed a control (DDX_Control), or an object the framework
+// makes for a control nobody subclassed (what GetDlgItem returns then). The
+// attached object's message map receives the window's messages.
+//
+// Queued messages (input, timer, paint, PostMessage) pass pre-translation
+// first: PreTranslateMessage of the target's object, then of each parent up
+// to the dialog; TRUE from any consumes the message. Sent messages
+// (SendMessage, commands, focus changes, cursor requests) go straight to the
+// map. What the map does not handle gets the backend's default handling,
+// which a handler can also ask for with Default().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+#include "msgmap.h"
+#include "text.h"
+#include "wintypes.h"
+
+class CDC;
+class CFont;
+class CMenu;
+class CDataExchange;
+
+typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
+public:
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    // The object attached to a window: its subclassing object, else one the
+    // framework keeps for it. Null for a null or destroyed window.
+    static CWnd* FromHandle(HWND hWnd);
+    // Only an object that attached itself (a dialog, a subclassing member).
+    static CWnd* FromHandlePermanent(HWND hWnd);
+
+    // Attaches this object to an existing window: calls PreSubclassWindow,
+    // then the window's messages reach this object's map.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    // Gives the window back to the framework's own object.
+    HWND UnsubclassWindow();
+    BOOL DestroyWindow();
+
+    // Windows by id, parent, style.
+    CWnd* GetDlgItem(int nID) const;
+    int GetDlgCtrlID() const;
+    CWnd* GetParent() const;
+    CWnd* GetTopLevelParent() const;
+    DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
+    DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band
+
+    // State.
+    // Returns nonzero if the window was disabled before.
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+    // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_RESTORE; returns
+    // nonzero if the window was visible before.
+    BOOL ShowWindow(int nCmdShow);
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
+
+    // Text: a dialog's title, a control's label or content.
+    void SetWindowText(LPCTSTR lpszString);
+    void GetWindowText(CString& rString) const;
+    // Copies at most nMaxCount - 1 characters and a terminating zero.
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
+    int GetWindowTextLength() const;
+
+    // Focus and capture. SetFocus returns the window that had the focus.
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+
+    // Geometry, in pixels. A child's position is in its parent's client
+    // coordinates; GetWindowRect is in screen coordinates.
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    void GetWindowRect(LPRECT lpRect) const;
+    void GetClientRect(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ClientToScreen(LPRECT lpRect) const;
+
+    // Z-order bands for SetWindowPos. On X11, wndTopMost is the window
+    // manager's "above" state; it neither moves nor resizes the window.
+    static const CWnd wndTop;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+
+    // Drawing.
+    CFont* GetFont() const;  // null when the window draws with the system font
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void UpdateWindow();
+    // A display context for measuring; give it back with ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* pDC);
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+
+    // The window's system menu (on Linux its context menu, also opened with
+    // Alt+Space); its items send WM_SYSCOMMAND with the item id. FALSE gives
+    // the menu to change; TRUE restores the default menu and returns null.
+    CMenu* GetSystemMenu(BOOL bRevert);
+
+    // Messages. SendMessage runs the map (and default handling) now, without
+    // pre-translation; PostMessage queues the message (it is pre-translated
+    // when it comes out of the queue).
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Timers deliver WM_TIMER with nIDEvent. Periods are counted from the
+    // previous deadline, so a run does not drift; 0 ms means the shortest
+    // period the backend allows; periods above 0x7FFFFFFF ms are clamped. An
+    // existing timer with the same id is replaced. lpfnTimer must be null.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
+    // Modal box owned by this window; a null caption means the application's
+    // name. Returns IDOK, IDCANCEL, IDYES or IDNO.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
+    // Our own top-level windows by whole title, letter case disregarded
+    // (ASCII). The class name is not looked at.
+    static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
+    static CWnd* FindWindow(LPCTSTR lpszWindowName);
+    // Native (X11) window id of the window, 0 if none; and the reverse for
+    // our own top-level windows.
+    std::uintptr_t GetNativeWindowId() const;
+    static CWnd* FromNativeWindowId(std::uintptr_t nativeId);
+
+    // Data exchange: runs DoDataExchange; FALSE when a value failed to read.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    // Called for each queued message of this window or of a child, before
+    // dispatch; TRUE consumes it. The base answers FALSE.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Called when this object subclasses a window, before any of its
+    // messages reach this object's map.
+    virtual void PreSubclassWindow();
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // The backend's own handling of a message.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // Asked when an exchange from control nIDC fails to read its value. TRUE
+    // (the base answer) reports it: the message box, then the focus back into
+    // the control with its text selected. FALSE holds the report back: no box,
+    // the focus stays. Either way the exchange stops there and UpdateData
+    // returns FALSE.
+    virtual BOOL OnDataExchangeFailure(int nIDC);
+
+    // Default handling of the message being handled now.
+    LRESULT Default();
+
+protected:
+    // Handlers the maps can name; each runs the default handling.
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnCancelMode();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    const AFX_MSGCALL* m_pCurrentMsg = nullptr;  // being handled, for Default()
+};
+
+// Releases the mouse capture, whoever holds it.
+BOOL ReleaseCapture();
+// Whether the window exists.
+BOOL IsWindow(HWND hWnd);
+// Key state at the time of the message being handled: the high bit (a
+// negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
+SHORT GetKeyState(int nVirtKey);
+
+// A menu: the system menu of a window. Items are kept in order.
+class CMenu {
+public:
+    struct Item {
+        UINT flags;  // MF_STRING or MF_SEPARATOR (MF_GRAYED may be added)
+        UINT_PTR id;
+        std::string text;
+    };
+
+    // MF_SEPARATOR, or MF_STRING with an id and a text ('&' marks the mnemonic).
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
+    int GetMenuItemCount() const;
+    // The id of the item at nPos; 0 for a separator, (UINT)-1 past the end.
+    UINT GetMenuItemID(int nPos) const;
+    // The text of an item, by position (MF_BYPOSITION) or by id (MF_BYCOMMAND).
+    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
+
+    const std::vector<Item>& Items() const { return m_items; }
+    void RemoveAll() { m_items.clear(); }
+
+private:
+    std::vector<Item> m_items;
+};

@@ -1,0 +1,170 @@
+// The portable half of CWnd: message dispatch through the maps, data
+// exchange entry, default handlers, message boxes, and CMenu.
+#include "app.h"
+#include "dialog.h"
+#include "seam_state.h"
+#include "wnd.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const AFX_MSGCALL call{message, wParam, lParam};
+    const AFX_MSGCALL* outer = m_pCurrentMsg;
+    m_pCurrentMsg = &call;
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    m_pCurrentMsg = outer;
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam)) return FALSE;
+        *pResult = 0;
+        return TRUE;
+    }
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0);
+    if (entry != nullptr) {
+        *pResult = entry->pfn(this, AFX_MSGCALL{message, wParam, lParam});
+        return TRUE;
+    }
+    if (message == WM_CTLCOLORSTATIC) {
+        // The parent does not answer itself: the control may (ON_WM_CTLCOLOR_REFLECT).
+        CWnd* child = FromHandle(reinterpret_cast<HWND>(lParam));
+        if (child != nullptr && child != this) {
+            const AFX_MSGCALL reflected{WM_REFLECT_BASE + message, wParam, lParam};
+            const AFX_MSGCALL* outer = child->m_pCurrentMsg;
+            child->m_pCurrentMsg = &reflected;
+            const BOOL handled = child->OnWndMsg(reflected.message, wParam, lParam, pResult);
+            child->m_pCurrentMsg = outer;
+            return handled;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+LRESULT CWnd::Default() {
+    if (m_pCurrentMsg == nullptr) return 0;
+    return DefWindowProc(m_pCurrentMsg->message, m_pCurrentMsg->wParam, m_pCurrentMsg->lParam);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+void CWnd::PreSubclassWindow() {}
+void CWnd::DoDataExchange(CDataExchange*) {}
+BOOL CWnd::OnDataExchangeFailure(int) {
+    return TRUE;
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+    if (m_hWnd == nullptr) return FALSE;
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.m_bFailed;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    if (pParent == nullptr) return FALSE;
+    CWnd* control = pParent->GetDlgItem(static_cast<int>(nID));
+    return control != nullptr && SubclassWindow(control->m_hWnd);
+}
+
+CWnd* CWnd::FindWindow(LPCTSTR lpszWindowName) {
+    return FindWindow(nullptr, lpszWindowName);
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
+    const std::string caption = lpszCaption ? lpszCaption : AfxGetAppName();
+    return seams::ShowBox(this, lpszText ? lpszText : "", caption, nType);
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnCancelMode() {
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint) {
+    return Default();
+}
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+    if (nFlags & MF_SEPARATOR) {
+        m_items.push_back(Item{nFlags, 0, {}});
+    } else {
+        m_items.push_back(Item{nFlags, nIDNewItem, lpszNewItem ? lpszNewItem : ""});
+    }
+    return TRUE;
+}
+
+int CMenu::GetMenuItemCount() const {
+    return static_cast<int>(m_items.size());
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    if (nPos < 0 || nPos >= GetMenuItemCount()) return static_cast<UINT>(-1);
+    return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].id);
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        const bool match = (nFlags & MF_BYPOSITION)
+                               ? i == nIDItem
+                               : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
+        if (match) {
+            rString = item.text.c_str();
+            return rString.GetLength();
+        }
+    }
+    rString.Empty();
+    return 0;
+}

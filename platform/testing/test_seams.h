@@ -1,0 +1,121 @@
+// Test seams of the framework, for gui tests: scripted message boxes and file
+// dialogs, a clock set by hand, timers fired by hand, modal dialogs driven
+// from inside their loop, and real input delivered to our windows.
+// Reset() puts every seam back to normal (real boxes, real clock, real timers).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+#include "wintypes.h"
+
+class CWnd;
+class CDialog;
+
+namespace FrameworkTest {
+
+void Reset();
+
+// --- Message boxes ---------------------------------------------------------
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+    UINT type;    // MB_ buttons | MB_ icon
+    CWnd* owner;  // the owning window's object, null for none
+};
+// While scripted, no box is shown: each box is recorded and takes the next
+// queued answer. `whileOpen` runs where the user would be looking at the box
+// (inside its modal call), e.g. to fire a timer or send a message meanwhile.
+// A box with no queued answer is passed to the unscripted handler (default:
+// answers IDOK); tests usually make it fail the test.
+void ScriptMessageBoxes(bool scripted = true);
+void QueueMessageBoxAnswer(int answer, std::function<void()> whileOpen = {});
+void SetUnscriptedMessageBoxHandler(std::function<int(const MessageBoxRecord&)> handler);
+const std::vector<MessageBoxRecord>& MessageBoxes();
+void ClearMessageBoxes();
+// MessageBeep calls, by type.
+const std::vector<UINT>& Beeps();
+
+// --- File dialogs ----------------------------------------------------------
+struct FileDialogRecord {
+    bool open;
+    std::string title;   // m_ofn.lpstrTitle, empty when null
+    std::string filter;  // as given to CFileDialog
+    std::string defExt;
+    std::string fileName;  // the initial file name
+    DWORD flags;
+};
+// While scripted, no dialog is shown: each is recorded and takes the next
+// queued answer (a path: IDOK with that path, the default extension added as
+// a typed name gets it; a cancel: IDCANCEL). No queued answer: IDCANCEL.
+void ScriptFileDialogs(bool scripted = true);
+void QueueFileDialogPath(const std::string& path, std::function<void()> whileOpen = {});
+void QueueFileDialogCancel(std::function<void()> whileOpen = {});
+const std::vector<FileDialogRecord>& FileDialogs();
+
+// --- Help -----------------------------------------------------------------
+// What CWinApp::OnHelp opens the help with (default: ShellOpen); returns a
+// launch result, above 32 for success. An empty function restores the default.
+void SetHelpOpener(std::function<int(const char* path)> opener);
+
+// --- Clock -----------------------------------------------------------------
+void SetClock(std::int64_t seconds);
+void AdvanceClock(std::int64_t seconds);
+void UseRealClock();
+
+// --- Timers ----------------------------------------------------------------
+// In manual mode SetTimer only records; FireTimer delivers one WM_TIMER like a
+// real tick (pre-translation, then the map). FALSE when no such timer is set.
+void UseManualTimers(bool manual = true);
+bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent);
+bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent);
+// The period the timer runs at (after clamping); nullopt when not set.
+std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent);
+
+// --- Modal dialogs ---------------------------------------------------------
+// The next DoModal runs `action` inside its modal loop once the dialog is
+// shown (one action per DoModal, in queue order). The action usually ends
+// the dialog (EndDialog); DoModal then returns as usual.
+void QueueModalAction(std::function<void(CDialog&)> action);
+// Serves the event loop until `condition` holds or `timeoutMs` passes;
+// returns whether it holds.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Serves events already queued (posted messages, due timers, paints).
+void PumpPending();
+
+// --- Input, delivered as real events to our windows ------------------------
+// Key press and release to the window with the keyboard focus. `modifiers`
+// are VK_SHIFT, VK_CONTROL, VK_MENU bits: use the Mod constants.
+constexpr unsigned ModShift = 1, ModControl = 2, ModAlt = 4;
+void PressKey(UINT vk, unsigned modifiers = 0);
+void KeyDown(UINT vk, unsigned modifiers = 0, bool autoRepeat = false);
+void KeyUp(UINT vk, unsigned modifiers = 0);
+// Mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
+// WM_RBUTTONUP) at a point in pWnd's client coordinates. It goes to the
+// window holding the capture if any, else to pWnd.
+void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint);
+// A full click (press and release) in the middle of the window.
+void Click(CWnd* pWnd);
+// The close box of a top-level window.
+void CloseBox(CWnd* pWnd);
+// Picks the system-menu item with that id, as the user would.
+bool PickSystemMenuItem(CWnd* pWnd, UINT id);
+// Whether the window's system menu is open.
+bool IsSystemMenuOpen(CWnd* pWnd);
+
+// --- Looking at windows ----------------------------------------------------
+// How many times the window was invalidated, and whether the last one erased.
+int InvalidationCount(const CWnd* pWnd);
+bool LastInvalidationErased(const CWnd* pWnd);
+// Whether the pointing hand is the window's cursor now.
+bool ShowsHandCursor(const CWnd* pWnd);
+// The text of the tooltip on screen; empty when none shows.
+std::string ShownToolTipText();
+// The colour of a pixel of the window as painted now (client coordinates).
+COLORREF PixelAt(CWnd* pWnd, CPoint clientPoint);
+
+}  // namespace FrameworkTest

@@ -1,0 +1,36 @@
+#include "main_app.h"
+
+#include "resource.h"
+#include "main_dlg.h"
+
+CMainApp theApp;
+const CString g_strWindowTitle = "Vantrel Ver 1.0";
+KeyboardHook* g_hKeyboardHook = nullptr;
+
+BEGIN_MESSAGE_MAP(CMainApp, CWinApp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+CMainApp::CMainApp() : CWinApp(nullptr) {
+    AfxRegisterString(IDS_ABOUTBOX, "&About Vantrel...");
+}
+
+BOOL CMainApp::InitInstance() {
+    Enable3dControlsStatic();
+    // The icon in two sizes, from the program's resources (there once the GUI is up).
+    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-16.png");
+    AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-32.png");
+    if (!m_desktop) {
+        std::string error;
+        m_desktop = CreateDesktopInput(&error);
+        if (!m_desktop) {
+            AfxMessageBox(error.c_str(), MB_ICONERROR);
+            return FALSE;
+        }
+    }
+    CMainDlg dlg(*m_desktop);
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
