@@ -13,9 +13,10 @@ endif()
 vantrel_test(NAME ui_command_line_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_command_line_test.cpp
   LIBS vantrel_cmdline GTest::gtest_main)
-# The version it prints must follow the project's.
+# The version it prints must follow the project's, and the manual page its options.
 target_compile_definitions(ui_command_line_test PRIVATE
-                           VANTREL_EXPECTED_VERSION="${PROJECT_VERSION}")
+                           VANTREL_EXPECTED_VERSION="${PROJECT_VERSION}"
+                           VANTREL_MAN_PAGE="${VANTREL_ROOT}/res/linux/vantrel.1")
 
 vantrel_test(NAME ui_last_folder_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_last_folder_test.cpp

@@ -2,6 +2,10 @@
 // The command line: what each argument list asks for, and the texts it prints.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "ui/command_line.h"
@@ -217,6 +221,25 @@ TEST(CommandLineTexts, UsageFitsAnEightyColumnTerminal) {
         EXPECT_LE(line.size(), 79u) << line;
     }
     EXPECT_GT(count, 10);
+}
+
+// The manual page is written by hand; an option added to the parser and its
+// usage text must not be missing there.
+TEST(CommandLineTexts, ManualPageHasEveryOptionOfTheUsage) {
+    std::ifstream in(VANTREL_MAN_PAGE, std::ios::binary);
+    ASSERT_TRUE(in) << VANTREL_MAN_PAGE;
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+
+    const std::string& usage = CommandLineUsage();
+    const std::regex option("--[a-z][a-z-]*");
+    std::set<std::string> options;
+    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+         it != std::sregex_iterator(); ++it)
+        options.insert(it->str());
+    EXPECT_GE(options.size(), 8u);
+    for (const std::string& name : options)
+        EXPECT_NE(page.find(name), std::string::npos) << name << " is not in " << VANTREL_MAN_PAGE;
 }
 
 }  // namespace

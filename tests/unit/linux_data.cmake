@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The desktop data of res/linux/ as the system's own tools read it: the tree
+# that `cmake --install` makes, the MIME package, and the manual page.
+# The data is made by cmake/VantrelInstall.cmake, read after this file.
+foreach(_check install mime man)
+  add_test(NAME linux_data_${_check}
+           COMMAND ${CMAKE_COMMAND} -DCHECK=${_check} -DBUILD=${CMAKE_BINARY_DIR}
+                   -DSOURCE=${VANTREL_ROOT} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/linux_data_${_check}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/linux_data/check.cmake)
+  set_tests_properties(linux_data_${_check} PROPERTIES LABELS unit TIMEOUT 120)
+endforeach()
