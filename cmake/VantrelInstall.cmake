@@ -22,6 +22,19 @@ file(RELATIVE_PATH VANTREL_HELP_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
 set(VANTREL_DOC_INSTALL_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantrel")
 set(VANTREL_HELP_FULL_PATH "${CMAKE_INSTALL_FULL_DATADIR}/vantrel/vantrel.html")
 
+if(WIN32)
+  # Windows ships the program with its help and licence side by side (a zip);
+  # the desktop data and the Debian package below are Linux's.
+  set(VANTREL_HELP_INSTALL_DIR "${CMAKE_INSTALL_BINDIR}")
+  set(VANTREL_HELP_FROM_BINDIR ".")
+  if(TARGET vantrel)
+    install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+  install(FILES ${VANTREL_ROOT}/res/vantrel.html ${VANTREL_ROOT}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_BINDIR})
+  return()
+endif()
+
 set(_src ${VANTREL_ROOT}/res/linux)
 set(_gen ${CMAKE_BINARY_DIR}/generated/linux)
 set(_app_id org.example.Vantrel)
