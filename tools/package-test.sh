@@ -34,8 +34,8 @@ work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 cleanup() {
-    [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     # A failed check must not leave the package on the machine.
     gone || as_root dpkg --purge vantrel >/dev/null || true
     rm -rf "$work"
@@ -116,11 +116,13 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 grep -q '^[0-9]' "$work/display" || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-
-/usr/bin/vantrel >"$work/program.log" 2>&1 &
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
+# A home and runtime folder of its own: the program may write its settings there.
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
+    /usr/bin/vantrel >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantrel Ver 1\.0$' | head -n1) ||
     true
@@ -139,7 +141,8 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [[ $status -eq 0 ]] || { cat "$work/program.log"; fail "the program ended with $status after Cancel"; }
-kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
 
 step "remove and purge"
