@@ -29,8 +29,15 @@ BOOL CMainApp::InitInstance() {
         }
     }
     CMainDlg dlg(*m_desktop);
+    dlg.SetStartOptions(m_start);
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    // A run asked for on the command line that could not start ends the program with 1.
+    if (dlg.DoModal() == IDABORT) m_nExitCode = 1;
     m_pMainWnd = nullptr;
     return FALSE;
+}
+
+int CMainApp::ExitInstance() {
+    CWinApp::ExitInstance();
+    return m_nExitCode;
 }
