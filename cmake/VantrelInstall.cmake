@@ -21,6 +21,10 @@ file(RELATIVE_PATH VANTREL_HELP_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
 # Named after the package, as Debian wants (GNUInstallDirs' DOCDIR is the project's name).
 set(VANTREL_DOC_INSTALL_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantrel")
 set(VANTREL_HELP_FULL_PATH "${CMAKE_INSTALL_FULL_DATADIR}/vantrel/vantrel.html")
+if(TARGET vantrel_ui AND NOT WIN32)
+  target_compile_definitions(vantrel_ui PRIVATE
+                             VANTREL_HELP_FROM_BINDIR="${VANTREL_HELP_FROM_BINDIR}")
+endif()
 
 if(WIN32)
   # Windows ships the program with its help and licence side by side (a zip);

@@ -121,13 +121,30 @@ export DISPLAY
 # A home and runtime folder of its own: the program may write its settings there.
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
-    /usr/bin/vantrel >"$work/program.log" 2>&1 &
+/usr/bin/vantrel --version | grep -q '^vantrel ' || fail "vantrel --version printed no version"
+# As the menu starts it: the desktop entry's command, without a file for its %f. A stand-in
+# for the desktop's opener records what F1 asks it to open.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.example.Vantrel.desktop | head -n1)
+read -r -a menu_command <<<"${exec_line//%f/}"
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+PATH="$work/bin:$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+    DBUS_SESSION_BUS_ADDRESS=disabled: "${menu_command[@]}" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantrel Ver 1\.0$' | head -n1) ||
     true
 [[ -n "$window" ]] || { cat "$work/program.log"; fail "no window 'Vantrel Ver 1.0' within 20 s"; }
 [[ "$(readlink "/proc/$program_pid/exe")" == /usr/bin/vantrel ]] || fail "not the installed program"
+
+# F1 opens the installed help.
+xdotool windowfocus --sync "$window" key F1
+for _ in $(seq 100); do
+    [[ -s "$work/opened" ]] && break
+    sleep 0.1
+done
+[[ "$(cat "$work/opened" 2>/dev/null)" == /usr/share/vantrel/vantrel.html ]] ||
+    fail "F1 did not open the installed help (opened: $(cat "$work/opened" 2>/dev/null))"
 
 # Close it with its Cancel button (dialog units 126,246 to 176,260 of 239 x 289).
 eval "$(xdotool getwindowgeometry --shell "$window")"
