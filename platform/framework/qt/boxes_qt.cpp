@@ -1,4 +1,4 @@
-// Message boxes, file dialogs, tooltips and sounds on Qt.
+// Message boxes, file dialogs, tooltips and the executable's path on Qt.
 #include <unistd.h>
 
 #include <QApplication>
@@ -149,10 +149,6 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
 
 void HideToolTip() {
     QToolTip::hideText();
-}
-
-void Beep() {
-    QApplication::beep();
 }
 
 std::string ExecutablePath() {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 
-#include "backend.h"
 #include "qt_internal.h"
 #include "seam_state.h"
 
@@ -36,7 +35,6 @@ QString SansSerifFamily() {
 struct GdiRegistry {
     std::map<UINT, std::unique_ptr<IconHandle>> icons;
     std::unique_ptr<CursorHandle> hand;
-    std::unique_ptr<CursorHandle> arrow;
     std::shared_ptr<FontHandle> systemFont;
     BrushHandle hollowBrush;
     HCURSOR current = nullptr;
@@ -109,7 +107,6 @@ void ClearGdi() {
     GdiRegistry& g = Gdi();
     g.icons.clear();
     g.hand.reset();
-    g.arrow.reset();
     g.systemFont.reset();
     g.current = nullptr;
     g.cursorTarget = nullptr;
@@ -144,14 +141,10 @@ BOOL CFont::DeleteObject() {
     return TRUE;
 }
 
-CFont* CFont::FromHandle(HFONT hFont) {
-    return hFont ? &hFont->wrapper : nullptr;
-}
-
 CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
     m_hDC->owner = this;
     m_hDC->font = SystemFont();
-    m_hDC->selected = CFont::FromHandle(m_hDC->font.get());
+    m_hDC->selected = &m_hDC->font->wrapper;
 }
 
 CDC::~CDC() {
@@ -191,52 +184,14 @@ int CDC::GetBkMode() const {
     return m_hDC->bkMode;
 }
 
-CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
-    if (lpszString == nullptr || nCount <= 0)
-        return CSize(0, QFontMetrics(CurrentFont(*this)).height());
-    const QFontMetrics metrics(CurrentFont(*this));
-    const QString text = QString::fromUtf8(lpszString, nCount);
-    return CSize(metrics.horizontalAdvance(text), metrics.height());
-}
-
 CSize CDC::GetTextExtent(const CString& str) const {
-    return GetTextExtent(str.GetString(), str.GetLength());
-}
-
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
-    if (hIcon == nullptr || m_hDC->painter == nullptr) return FALSE;
-    m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(32, 32));
-    return TRUE;
-}
-
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-    if (!IsLive(m_hWnd) || !m_hWnd->widget) return;
-    // Painting is possible only inside the window's own paint.
-    if (m_hWnd->inPaint) {
-        m_hDC->ownPainter = std::make_unique<QPainter>(m_hWnd->widget.data());
-        BindDc(*this, m_hWnd->widget, m_hDC->ownPainter.get());
-    } else {
-        BindDc(*this, m_hWnd->widget, nullptr);
-    }
-}
-
-CPaintDC::~CPaintDC() {
-    m_hDC->painter = nullptr;
-    m_hDC->ownPainter.reset();
+    const QFontMetrics metrics(CurrentFont(*this));
+    return CSize(metrics.horizontalAdvance(QString::fromUtf8(str.GetString(), str.GetLength())),
+                 metrics.height());
 }
 
 HGDIOBJ GetStockObject(int fnObject) {
     return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Gdi().hollowBrush) : nullptr;
-}
-
-int GetSystemMetrics(int nIndex) {
-    switch (nIndex) {
-        case SM_CXICON:
-        case SM_CYICON:
-            return 32;
-        default:
-            return 0;
-    }
 }
 
 HCURSOR LoadStandardHandCursor() {
@@ -244,12 +199,6 @@ HCURSOR LoadStandardHandCursor() {
     if (!g.hand)
         g.hand = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::PointingHandCursor)});
     return g.hand.get();
-}
-
-HCURSOR LoadStandardArrowCursor() {
-    GdiRegistry& g = Gdi();
-    if (!g.arrow) g.arrow = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::ArrowCursor)});
-    return g.arrow.get();
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {
@@ -276,7 +225,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
 
 BOOL MessageBeep(UINT uType) {
     seams::RecordBeep(uType);
-    backend::Beep();
+    QApplication::beep();
     return TRUE;
 }
 

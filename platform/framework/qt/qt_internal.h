@@ -45,7 +45,7 @@ struct PendingDefault {
 struct FontHandle : std::enable_shared_from_this<FontHandle> {
     QFont font;
     LOGFONT logFont{};
-    CFont wrapper;  // the framework's object for this handle (CFont::FromHandle)
+    CFont wrapper;  // the framework's object for this handle (CWnd::GetFont, SelectObject)
 };
 
 struct IconHandle {
@@ -64,7 +64,6 @@ struct DcHandle {
     CDC* owner = nullptr;
     QPointer<QWidget> widget;
     QPainter* painter = nullptr;  // while painting
-    std::unique_ptr<QPainter> ownPainter;
     CFont* selected = nullptr;
     std::shared_ptr<FontHandle> font;
     COLORREF textColor = RGB(0, 0, 0);
@@ -92,7 +91,6 @@ struct WindowHandle {
     PendingDefault* pending = nullptr;
     int invalidations = 0;
     bool lastErase = false;
-    bool inPaint = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
     QEventLoop* modalLoop = nullptr;

@@ -167,8 +167,7 @@ protected:
         // this control (a reflected WM_CTLCOLORSTATIC).
         CDC dc;
         BindDc(dc, this, &painter);
-        dc.SelectObject(h->font ? CFont::FromHandle(h->font.get())
-                                : CFont::FromHandle(SystemFont().get()));
+        dc.SelectObject(h->font ? &h->font->wrapper : &SystemFont()->wrapper);
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
         if (IsLive(h->parent)) {
             Send(h->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
@@ -360,9 +359,6 @@ LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lPar
             if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
                 b->setChecked(wParam == BST_CHECKED);
             return 0;
-        case BM_CLICK:
-            if (auto* b = As<QAbstractButton>(h)) b->click();
-            return 0;
         case EM_SETSEL:
             if (auto* e = As<QLineEdit>(h)) {
                 const int length = e->text().size();
@@ -424,15 +420,6 @@ LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lPar
                 return static_cast<LRESULT>(text.size());
             }
             return -1;
-        case STM_SETICON: {
-            if (h->kind != WindowKind::Static) return 0;
-            HICON previous = h->iconBig;
-            h->iconBig = reinterpret_cast<HICON>(wParam);
-            if (h->widget) h->widget->update();
-            return reinterpret_cast<LRESULT>(previous);
-        }
-        case STM_GETICON:
-            return h->kind == WindowKind::Static ? reinterpret_cast<LRESULT>(h->iconBig) : 0;
         default:
             *handled = false;
             return 0;

@@ -273,12 +273,9 @@ bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
         case QEvent::Paint: {
             // Qt is inside its drawing of the whole window here, pre-translation
             // included: see backend::IsPainting.
-            const bool outer = h->inPaint;
-            h->inPaint = true;
             ++g_paintDepth;
             *result = DeliverQueued(h, WM_PAINT, 0, 0, qtDefault);
             --g_paintDepth;
-            if (IsLive(h)) h->inPaint = outer;
             return true;
         }
         case QEvent::FocusIn:
@@ -431,7 +428,6 @@ bool TitleEquals(const QString& a, const char* b) {
 
 }  // namespace
 
-const CWnd CWnd::wndTop;
 const CWnd CWnd::wndTopMost;
 const CWnd CWnd::wndNoTopMost;
 
@@ -450,10 +446,6 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return WndOf(hWnd);
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    return (IsLive(hWnd) && hWnd->permanent) ? hWnd->wnd : nullptr;
-}
-
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (m_hWnd != nullptr || !IsLive(hWnd) || hWnd->permanent) return FALSE;
     m_hWnd = hWnd;
@@ -461,15 +453,6 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     PreSubclassWindow();
     if (IsLive(hWnd)) hWnd->wnd = this;
     return TRUE;
-}
-
-HWND CWnd::UnsubclassWindow() {
-    HWND h = m_hWnd;
-    if (!IsLive(h) || h->wnd != this || !h->own) return nullptr;
-    h->wnd = h->own.get();
-    h->permanent = false;
-    m_hWnd = nullptr;
-    return h;
 }
 
 BOOL CWnd::DestroyWindow() {
@@ -575,11 +558,6 @@ BOOL CWnd::IsWindowVisible() const {
     return w != nullptr && w->isVisible();
 }
 
-BOOL CWnd::IsIconic() const {
-    QWidget* w = WidgetOf(this);
-    return w != nullptr && w->isWindow() && w->isMinimized();
-}
-
 void CWnd::SetWindowText(LPCTSTR lpszString) {
     if (!IsLive(m_hWnd)) return;
     if (m_hWnd->kind == WindowKind::Dialog) {
@@ -600,22 +578,6 @@ void CWnd::GetWindowText(CString& rString) const {
     } else {
         rString = FromQt(ControlText(m_hWnd)).c_str();
     }
-}
-
-int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
-    if (lpszStringBuf == nullptr || nMaxCount <= 0) return 0;
-    CString text;
-    GetWindowText(text);
-    const int n = std::min(text.GetLength(), nMaxCount - 1);
-    std::memcpy(lpszStringBuf, text.GetString(), static_cast<size_t>(n));
-    lpszStringBuf[n] = '\0';
-    return n;
-}
-
-int CWnd::GetWindowTextLength() const {
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
 }
 
 CWnd* CWnd::SetFocus() {
@@ -673,12 +635,6 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     if (bRepaint) w->update();
 }
 
-void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    if (lpRect == nullptr) return;
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-               lpRect->bottom - lpRect->top, bRepaint);
-}
-
 void CWnd::GetWindowRect(LPRECT lpRect) const {
     QWidget* w = WidgetOf(this);
     if (lpRect == nullptr) return;
@@ -703,36 +659,13 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
         RECT{0, 0, std::max(0, w->width() - 2 * border), std::max(0, w->height() - 2 * border)};
 }
 
-void CWnd::ScreenToClient(LPPOINT lpPoint) const {
-    QWidget* w = WidgetOf(this);
-    if (w == nullptr || lpPoint == nullptr) return;
-    const int border = BorderOf(m_hWnd);
-    const QPoint p = w->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y)) - QPoint(border, border);
-    *lpPoint = POINT{p.x(), p.y()};
-}
-
 void CWnd::ScreenToClient(LPRECT lpRect) const {
-    if (lpRect == nullptr) return;
-    POINT topLeft{lpRect->left, lpRect->top}, bottomRight{lpRect->right, lpRect->bottom};
-    ScreenToClient(&topLeft);
-    ScreenToClient(&bottomRight);
-    *lpRect = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-}
-
-void CWnd::ClientToScreen(LPPOINT lpPoint) const {
     QWidget* w = WidgetOf(this);
-    if (w == nullptr || lpPoint == nullptr) return;
-    const int border = BorderOf(m_hWnd);
-    const QPoint p = w->mapToGlobal(QPoint(lpPoint->x + border, lpPoint->y + border));
-    *lpPoint = POINT{p.x(), p.y()};
-}
-
-void CWnd::ClientToScreen(LPRECT lpRect) const {
-    if (lpRect == nullptr) return;
-    POINT topLeft{lpRect->left, lpRect->top}, bottomRight{lpRect->right, lpRect->bottom};
-    ClientToScreen(&topLeft);
-    ClientToScreen(&bottomRight);
-    *lpRect = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    if (w == nullptr || lpRect == nullptr) return;
+    const QPoint border(BorderOf(m_hWnd), BorderOf(m_hWnd));
+    const QPoint topLeft = w->mapFromGlobal(QPoint(lpRect->left, lpRect->top)) - border;
+    const QPoint bottomRight = w->mapFromGlobal(QPoint(lpRect->right, lpRect->bottom)) - border;
+    *lpRect = RECT{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
@@ -759,7 +692,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 
 CFont* CWnd::GetFont() const {
     if (!IsLive(m_hWnd) || !m_hWnd->font) return nullptr;
-    return CFont::FromHandle(m_hWnd->font.get());
+    return &m_hWnd->font->wrapper;
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
@@ -817,11 +750,6 @@ int CWnd::ReleaseDC(CDC* pDC) {
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
-}
-
-HICON CWnd::GetIcon(BOOL bBigIcon) const {
-    if (!IsLive(m_hWnd)) return nullptr;
-    return bBigIcon ? m_hWnd->iconBig : m_hWnd->iconSmall;
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
@@ -902,12 +830,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                     if (h->widget && h->widget->windowHandle())
                         h->widget->windowHandle()->startSystemMove();
                     return 0;
-                case SC_MINIMIZE:
-                    if (h->widget) h->widget->showMinimized();
-                    return 0;
-                case SC_RESTORE:
-                    if (h->widget) h->widget->showNormal();
-                    return 0;
                 default:
                     return 0;
             }
@@ -937,8 +859,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(h->font.get());
         case WM_SETICON: {
             HICON icon = reinterpret_cast<HICON>(lParam);
             HICON& slot = wParam == ICON_BIG ? h->iconBig : h->iconSmall;
