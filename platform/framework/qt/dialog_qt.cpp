@@ -47,28 +47,17 @@ std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
     }
 }
 
-}  // namespace
-
-namespace backend {
-
-bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
-    WindowHandle* h = NewHandle(WindowKind::Dialog);
-    h->wnd = &dialog;
-    h->permanent = true;
-    h->parent = (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd : nullptr;
-    h->style = t.style;
-    h->exStyle = t.exStyle;
-    dialog.m_hWnd = h;
-
-    h->font = MakeFont(TemplateFont(t));
-    const QFontMetrics metrics(h->font->font);
-    const DialogBaseUnits base = BaseUnitsFromFont(
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return BaseUnitsFromFont(
         metrics.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
         metrics.height());
-    h->baseUnitsX = base.x;
-    h->baseUnitsY = base.y;
+}
 
+// The dialog's top-level widget: frame, title, fixed client size, and kept
+// above its owner's window.
+void MakeDialogWidget(WindowHandle* h, const DialogTemplate& t, const DialogBaseUnits& base) {
     QWidget* widget = CreateDialogWidget(h);
     h->widget = widget;
     Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) |
@@ -85,33 +74,60 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
             widget->windowHandle()->setTransientParent(ownerWindow);
         }
     }
+}
+
+// One control of the template: its window, widget, place, text or icon, and
+// the framework's own object for it.
+void AddControl(WindowHandle* dialog, const ControlTemplate& c, const DialogBaseUnits& base,
+                int groupStart) {
+    WindowHandle* ch = NewHandle(WindowKind::Static);
+    ch->parent = dialog;
+    ch->id = c.id;
+    ch->style = c.style | WS_CHILD | WS_VISIBLE;
+    ch->font = dialog->font;
+    QWidget* cw = CreateControlWidget(ch, c, dialog->widget);
+    ch->widget = cw;
+    ch->radioGroup = groupStart;
+    cw->setFont(dialog->font->font);
+    const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+    cw->setGeometry(r.left, r.top, r.Width(), r.Height());
+    ch->own = OwnObjectFor(ch->kind);
+    ch->own->m_hWnd = ch;
+    ch->wnd = ch->own.get();
+    dialog->children.push_back(ch);
+    if (ch->kind == WindowKind::Static && (c.style & 0x1F) == SS_ICON) {
+        ch->iconBig = AfxLoadIcon(static_cast<UINT>(std::atoi(c.text.c_str())));
+        cw->resize(32, 32);
+    } else {
+        SetControlText(ch, ToQt(c.text));
+    }
+    cw->show();
+}
+
+}  // namespace
+
+namespace backend {
+
+bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
+    WindowHandle* h = NewHandle(WindowKind::Dialog);
+    h->wnd = &dialog;
+    h->permanent = true;
+    h->parent = (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd : nullptr;
+    h->style = t.style;
+    h->exStyle = t.exStyle;
+    dialog.m_hWnd = h;
+
+    h->font = MakeFont(TemplateFont(t));
+    const DialogBaseUnits base = BaseUnitsOf(h->font->font);
+    h->baseUnitsX = base.x;
+    h->baseUnitsY = base.y;
+    MakeDialogWidget(h, t, base);
 
     int groupStart = -1;
     for (size_t i = 0; i < t.controls.size(); ++i) {
         const ControlTemplate& c = t.controls[i];
         if (c.style & WS_GROUP) groupStart = static_cast<int>(i);
-        WindowHandle* ch = NewHandle(WindowKind::Static);
-        ch->parent = h;
-        ch->id = c.id;
-        ch->style = c.style | WS_CHILD | WS_VISIBLE;
-        ch->font = h->font;
-        QWidget* cw = CreateControlWidget(ch, c, widget);
-        ch->widget = cw;
-        ch->radioGroup = groupStart;
-        cw->setFont(h->font->font);
-        const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
-        cw->setGeometry(r.left, r.top, r.Width(), r.Height());
-        ch->own = OwnObjectFor(ch->kind);
-        ch->own->m_hWnd = ch;
-        ch->wnd = ch->own.get();
-        h->children.push_back(ch);
-        if (ch->kind == WindowKind::Static && (c.style & 0x1F) == SS_ICON) {
-            ch->iconBig = AfxLoadIcon(static_cast<UINT>(std::atoi(c.text.c_str())));
-            cw->resize(32, 32);
-        } else {
-            SetControlText(ch, ToQt(c.text));
-        }
-        cw->show();
+        AddControl(h, c, base, groupStart);
     }
     // Group boxes lie beneath the controls they frame.
     for (WindowHandle* ch : h->children) {

@@ -109,6 +109,9 @@ void DestroyHandle(WindowHandle* h);
 const std::vector<WindowHandle*>& AllHandles();
 // The border the backend draws inside a control's window rectangle.
 int BorderOf(const WindowHandle* h);
+// The widget of a live window's object, and the object of a live window; null otherwise.
+QWidget* WidgetOf(const CWnd* wnd);
+CWnd* WndOf(WindowHandle* h);
 
 // Messages.
 LRESULT Send(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam);
@@ -164,7 +167,6 @@ QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget*
 QWidget* CreateDialogWidget(WindowHandle* h);
 void SetControlText(WindowHandle* h, const QString& text);
 QString ControlText(const WindowHandle* h);
-LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 
 // Cursors: the window SetCursor applies to while WM_SETCURSOR is handled.
 void SetCursorTarget(WindowHandle* h);
@@ -172,7 +174,5 @@ WindowHandle* CursorTarget();
 
 void RegisterCleanup();
 void ClearGdi();
-
-// Test seams kept by the backend.
 
 }  // namespace qtb

@@ -1,5 +1,5 @@
-// The widgets that dialog templates make, their default handling of the
-// control messages, the static control's paint, and the system menu.
+// The widgets that dialog templates make, their texts, the static control's
+// paint, and the system menu.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,10 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <algorithm>
-#include <cstring>
 
-#include "framework_rules.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -220,6 +217,59 @@ void SendClicked(QAbstractButton* button) {
     }
 }
 
+// A push button, check box, radio button or group box by the button type;
+// the clickable ones report their clicks to the dialog.
+QWidget* MakeButton(WindowHandle* h, DWORD style, QWidget* parent) {
+    const DWORD type = style & kButtonTypeMask;
+    QWidget* widget = nullptr;
+    if (type == BS_GROUPBOX) {
+        h->kind = WindowKind::GroupBox;
+        auto* box = new GroupBoxWidget(parent);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    if (type == 2 || type == BS_AUTOCHECKBOX) {
+        h->kind = WindowKind::CheckBox;
+        widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
+    } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
+        h->kind = WindowKind::RadioButton;
+        widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
+    } else {
+        h->kind = WindowKind::PushButton;
+        auto* button = new PushButtonWidget(parent);
+        button->setAutoDefault(false);
+        button->setDefault(type == BS_DEFPUSHBUTTON);
+        widget = button;
+    }
+    auto* button = static_cast<QAbstractButton*>(widget);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { SendClicked(button); });
+    return widget;
+}
+
+QWidget* MakeEdit(DWORD style, QWidget* parent) {
+    auto* edit = new EditWidget(parent, (style & ES_NUMBER) != 0);
+    edit->setReadOnly((style & ES_READONLY) != 0);
+    edit->setFrame((style & WS_BORDER) != 0);
+    const Qt::Alignment horizontal =
+        (style & ES_RIGHT) ? Qt::AlignRight : ((style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft);
+    edit->setAlignment(horizontal | Qt::AlignVCenter);
+    return edit;
+}
+
+// Statics and group boxes never take the focus; other controls by Tab only
+// with WS_TABSTOP.
+void SetFocusPolicy(QWidget* widget, WindowKind kind, DWORD style) {
+    switch (kind) {
+        case WindowKind::Static:
+        case WindowKind::GroupBox:
+            widget->setFocusPolicy(Qt::NoFocus);
+            break;
+        default:
+            widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+            break;
+    }
+}
+
 template <class T>
 T* As(const WindowHandle* h) {
     return qobject_cast<T*>(h->widget.data());
@@ -237,49 +287,20 @@ QWidget* CreateDialogWidget(WindowHandle* h) {
 QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget* parent) {
     QWidget* widget = nullptr;  // owned by its dialog's widget
     switch (c.cls) {
-        case ControlClass::Button: {
-            const DWORD type = c.style & kButtonTypeMask;
-            if (type == BS_GROUPBOX) {
-                h->kind = WindowKind::GroupBox;
-                auto* box = new GroupBoxWidget(parent);
-                box->setAttribute(Qt::WA_TransparentForMouseEvents);
-                widget = box;
-            } else if (type == 2 || type == BS_AUTOCHECKBOX) {
-                h->kind = WindowKind::CheckBox;
-                widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
-            } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
-                h->kind = WindowKind::RadioButton;
-                widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
-            } else {
-                h->kind = WindowKind::PushButton;
-                auto* button = new PushButtonWidget(parent);
-                button->setAutoDefault(false);
-                button->setDefault(type == BS_DEFPUSHBUTTON);
-                widget = button;
-            }
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                QObject::connect(button, &QAbstractButton::clicked, button,
-                                 [button] { SendClicked(button); });
-            }
+        case ControlClass::Button:
+            widget = MakeButton(h, c.style, parent);
             break;
-        }
-        case ControlClass::Edit: {
+        case ControlClass::Edit:
             h->kind = WindowKind::Edit;
-            auto* edit = new EditWidget(parent, (c.style & ES_NUMBER) != 0);
-            edit->setReadOnly((c.style & ES_READONLY) != 0);
-            edit->setFrame((c.style & WS_BORDER) != 0);
-            edit->setAlignment(((c.style & ES_RIGHT)
-                                    ? Qt::AlignRight
-                                    : ((c.style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft)) |
-                               Qt::AlignVCenter);
-            widget = edit;
+            widget = MakeEdit(c.style, parent);
+            break;
+        case ControlClass::ListBox: {
+            h->kind = WindowKind::ListBox;
+            auto* list = new ListBoxWidget(parent);
+            list->viewport()->setMouseTracking(true);
+            widget = list;
             break;
         }
-        case ControlClass::ListBox:
-            h->kind = WindowKind::ListBox;
-            widget = new ListBoxWidget(parent);
-            static_cast<ListBoxWidget*>(widget)->viewport()->setMouseTracking(true);
-            break;
         case ControlClass::Static:
         default:
             h->kind = WindowKind::Static;
@@ -288,16 +309,7 @@ QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget*
     }
     TagWidget(widget, h);
     widget->setMouseTracking(true);
-    const bool tabStop = (c.style & WS_TABSTOP) != 0;
-    switch (h->kind) {
-        case WindowKind::Static:
-        case WindowKind::GroupBox:
-            widget->setFocusPolicy(Qt::NoFocus);
-            break;
-        default:
-            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            break;
-    }
+    SetFocusPolicy(widget, h->kind, c.style);
     if (c.style & WS_DISABLED) widget->setEnabled(false);
     return widget;
 }
@@ -346,84 +358,6 @@ QString ControlText(const WindowHandle* h) {
             break;
     }
     return QString();
-}
-
-LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
-    *handled = true;
-    switch (message) {
-        case BM_GETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
-            return BST_UNCHECKED;
-        case BM_SETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                b->setChecked(wParam == BST_CHECKED);
-            return 0;
-        case EM_SETSEL:
-            if (auto* e = As<QLineEdit>(h)) {
-                const int length = e->text().size();
-                int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
-                int end = static_cast<int>(lParam);
-                if (start < 0) {
-                    e->deselect();
-                    return 0;
-                }
-                if (end < 0 || end > length) end = length;
-                start = std::min(start, length);
-                if (start > end) std::swap(start, end);
-                e->setSelection(start, end - start);
-            }
-            return 0;
-        case EM_GETSEL:
-            if (auto* e = As<QLineEdit>(h)) {
-                DWORD start = static_cast<DWORD>(e->cursorPosition()), end = start;
-                if (e->hasSelectedText()) {
-                    start = static_cast<DWORD>(e->selectionStart());
-                    end = start + static_cast<DWORD>(e->selectedText().size());
-                }
-                if (auto* p = reinterpret_cast<DWORD*>(wParam)) *p = start;
-                if (auto* p = reinterpret_cast<DWORD*>(lParam)) *p = end;
-                return MAKELONG(start, end);
-            }
-            return 0;
-        case LB_ADDSTRING:
-            if (auto* list = As<QListWidget>(h)) {
-                const std::string line = lParam ? reinterpret_cast<const char*>(lParam) : "";
-                int index = list->count();
-                if (h->style & LBS_SORT) {
-                    // After every line that does not sort after the new one.
-                    index = 0;
-                    while (index < list->count() &&
-                           CompareListBoxText(FromQt(list->item(index)->text()), line) <= 0) {
-                        ++index;
-                    }
-                }
-                list->insertItem(index, ToQt(line));
-                return index;
-            }
-            return -1;
-        case LB_RESETCONTENT:
-            if (auto* list = As<QListWidget>(h)) list->clear();
-            return 0;
-        case LB_GETCOUNT:
-            if (auto* list = As<QListWidget>(h)) return list->count();
-            return 0;
-        case LB_GETTEXTLEN:
-        case LB_GETTEXT:
-            if (auto* list = As<QListWidget>(h)) {
-                const int index = static_cast<int>(wParam);
-                if (index < 0 || index >= list->count()) return -1;
-                const std::string text = FromQt(list->item(index)->text());
-                if (message == LB_GETTEXT && lParam) {
-                    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-                }
-                return static_cast<LRESULT>(text.size());
-            }
-            return -1;
-        default:
-            *handled = false;
-            return 0;
-    }
 }
 
 CMenu* EnsureSystemMenu(WindowHandle* h) {

@@ -25,10 +25,6 @@ std::deque<std::function<void(CDialog&)>>& ModalActions() {
     return actions;
 }
 
-QWidget* WidgetOf(const CWnd* wnd) {
-    return (wnd != nullptr && IsLive(wnd->m_hWnd)) ? wnd->m_hWnd->widget.data() : nullptr;
-}
-
 int QtKeyFromVirtualKey(UINT vk) {
     if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
     if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
