@@ -12,11 +12,12 @@
 #include "wnd.h"
 
 // A static control: text (SS_LEFT, SS_CENTER, SS_RIGHT, SS_CENTERIMAGE) or an
-// icon (SS_ICON, the template's text being its resource id). Its paint asks the parent for WM_CTLCOLORSTATIC, which the
-// parent hands back to the control (ON_WM_CTLCOLOR_REFLECT): the text colour
-// and background mode set on the context are used, and a hollow brush
-// (NULL_BRUSH) answer leaves the background unpainted. The text is drawn in
-// the control's font (underline included).
+// icon (SS_ICON, the template's text being its resource id). Its paint asks
+// the parent for WM_CTLCOLORSTATIC, which the parent hands back to the control
+// (ON_WM_CTLCOLOR_REFLECT): the text colour and background mode set on the
+// context are used, and a hollow brush (NULL_BRUSH) answer leaves the
+// background unpainted. The text is drawn in the control's font (underline
+// included).
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 

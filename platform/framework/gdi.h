@@ -59,8 +59,8 @@ public:
     CFont* SelectObject(CFont* pFont);
     COLORREF SetTextColor(COLORREF crColor);  // returns the previous colour
     COLORREF GetTextColor() const;            // the colour text is drawn in
-    int SetBkMode(int nBkMode);  // TRANSPARENT or OPAQUE; returns the previous mode
-    int GetBkMode() const;       // the mode SetBkMode set
+    int SetBkMode(int nBkMode);               // TRANSPARENT or OPAQUE; returns the previous mode
+    int GetBkMode() const;                    // the mode SetBkMode set
     // Extent of the text as one line in the selected font; every character
     // counts, '&' included.
     CSize GetTextExtent(const CString& str) const;

@@ -3,55 +3,58 @@
 
 namespace qtb {
 
-UINT VirtualKeyFromQt(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
-    switch (key) {
-        case Qt::Key_Backspace:
-            return VK_BACK;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        case Qt::Key_Shift:
-            return VK_SHIFT;
-        case Qt::Key_Control:
-            return VK_CONTROL;
-        case Qt::Key_Alt:
-            return VK_MENU;
-        case Qt::Key_Pause:
-            return VK_PAUSE;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_Space:
-            return VK_SPACE;
-        case Qt::Key_PageUp:
-            return VK_PRIOR;
-        case Qt::Key_PageDown:
-            return VK_NEXT;
-        case Qt::Key_End:
-            return VK_END;
-        case Qt::Key_Home:
-            return VK_HOME;
-        case Qt::Key_Left:
-            return VK_LEFT;
-        case Qt::Key_Up:
-            return VK_UP;
-        case Qt::Key_Right:
-            return VK_RIGHT;
-        case Qt::Key_Down:
-            return VK_DOWN;
-        case Qt::Key_Insert:
-            return VK_INSERT;
-        case Qt::Key_Delete:
-            return VK_DELETE;
-        default:
-            return 0;
+namespace {
+
+// The keys the framework knows by name, each way. Where two Qt keys give one
+// virtual key, the first listed is the one the virtual key gives back.
+struct KeyPair {
+    int qt;
+    UINT vk;
+};
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},  {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},   {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},       {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},         {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE},
+};
+
+// Runs of keys numbered alike on both sides: letters, digits, F1 to F12.
+struct KeyRun {
+    int qtFirst;
+    UINT vkFirst;
+    int count;
+};
+constexpr KeyRun kKeyRuns[] = {
+    {Qt::Key_A, 'A', 26},
+    {Qt::Key_0, '0', 10},
+    {Qt::Key_F1, VK_F1, 12},
+};
+
+}  // namespace
+
+UINT VirtualKeyFromQt(int qtKey) {
+    for (const KeyRun& run : kKeyRuns) {
+        if (qtKey >= run.qtFirst && qtKey < run.qtFirst + run.count)
+            return run.vkFirst + static_cast<UINT>(qtKey - run.qtFirst);
     }
+    for (const KeyPair& key : kKeys) {
+        if (key.qt == qtKey) return key.vk;
+    }
+    return 0;
+}
+
+int QtKeyFromVirtualKey(UINT vk) {
+    for (const KeyRun& run : kKeyRuns) {
+        if (vk >= run.vkFirst && vk < run.vkFirst + static_cast<UINT>(run.count))
+            return run.qtFirst + static_cast<int>(vk - run.vkFirst);
+    }
+    for (const KeyPair& key : kKeys) {
+        if (key.vk == vk) return key.qt;
+    }
+    return 0;
 }
 
 QString ToQt(const char* text) {

@@ -42,7 +42,8 @@ LRESULT SystemCommand(WindowHandle* h, WPARAM wParam) {
             }
             break;
         case SC_MOVE:
-            if (h->widget && h->widget->windowHandle()) h->widget->windowHandle()->startSystemMove();
+            if (h->widget && h->widget->windowHandle())
+                h->widget->windowHandle()->startSystemMove();
             break;
         default:
             break;
@@ -86,7 +87,8 @@ LRESULT SetIconOf(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
         QIcon combined;
         for (HICON i : {h->iconSmall, h->iconBig}) {
             if (i == nullptr) continue;
-            for (const QSize& size : i->icon.availableSizes()) combined.addPixmap(i->icon.pixmap(size));
+            for (const QSize& size : i->icon.availableSizes())
+                combined.addPixmap(i->icon.pixmap(size));
         }
         w->setWindowIcon(combined);
     }

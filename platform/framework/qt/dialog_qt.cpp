@@ -49,10 +49,8 @@ std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
-    return BaseUnitsFromFont(
-        metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-        metrics.height());
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return BaseUnitsFromFont(metrics.horizontalAdvance(alphabet), metrics.height());
 }
 
 // The dialog's top-level widget: frame, title, fixed client size, and kept

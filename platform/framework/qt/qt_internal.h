@@ -124,7 +124,9 @@ bool DeliverQueued(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam,
 // route (the caller then runs Qt's handling).
 bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
                 const std::function<bool()>& qtDefault, bool* result);
+// The key table, both ways; 0 for a key the framework has no name for.
 UINT VirtualKeyFromQt(int qtKey);
+int QtKeyFromVirtualKey(UINT vk);
 void NoteModifiers(Qt::KeyboardModifiers modifiers);
 QEvent::Type PostedMessageType();
 struct PostedMessageEvent : QEvent {
