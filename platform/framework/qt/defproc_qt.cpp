@@ -16,14 +16,14 @@ namespace qtb {
 namespace {
 
 template <class T>
-T* As(const WindowHandle* h) {
+T* As(const QtWindow* h) {
     return qobject_cast<T*>(h->widget.data());
 }
 
 // Qt's own handling of the event being routed, once, if this message is the
 // one it stands for. Alt+Space and Alt+F4 belong to the window's system menu:
 // the control with the focus never sees them (a push button would take the Space).
-void RunQtDefault(WindowHandle* h, UINT message, WPARAM wParam) {
+void RunQtDefault(QtWindow* h, UINT message, WPARAM wParam) {
     const bool systemKey = message == WM_SYSKEYDOWN && (wParam == VK_SPACE || wParam == VK_F4);
     PendingDefault* pending = h->pending;
     if (systemKey || pending == nullptr || pending->message != message || pending->ran) return;
@@ -31,10 +31,10 @@ void RunQtDefault(WindowHandle* h, UINT message, WPARAM wParam) {
     pending->result = pending->run ? pending->run() : false;
 }
 
-LRESULT SystemCommand(WindowHandle* h, WPARAM wParam) {
+LRESULT SystemCommand(QtWindow* h, WPARAM wParam) {
     switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            Send(h, WM_CLOSE, 0, 0);
+            Send(h->hwnd, WM_CLOSE, 0, 0);
             break;
         case SC_KEYMENU:
             if (h->kind == WindowKind::Dialog && h->widget) {
@@ -60,7 +60,7 @@ LRESULT SystemKey(CWnd* top, WPARAM wParam) {
 }
 
 // Statics without SS_NOTIFY and group boxes let the pointer through.
-LRESULT HitTest(const WindowHandle* h) {
+LRESULT HitTest(const QtWindow* h) {
     if ((h->kind == WindowKind::Static && !(h->style & SS_NOTIFY)) ||
         h->kind == WindowKind::GroupBox) {
         return HTTRANSPARENT;
@@ -68,7 +68,7 @@ LRESULT HitTest(const WindowHandle* h) {
     return HTCLIENT;
 }
 
-LRESULT SetFontOf(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
+LRESULT SetFontOf(QtWindow* h, WPARAM wParam, LPARAM lParam) {
     auto* font = reinterpret_cast<FontHandle*>(wParam);
     h->font = font ? font->shared_from_this() : nullptr;
     if (QWidget* w = h->widget) {
@@ -79,7 +79,7 @@ LRESULT SetFontOf(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
 }
 
 // A top-level window shows both icons' sizes as its window icon.
-LRESULT SetIconOf(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
+LRESULT SetIconOf(QtWindow* h, WPARAM wParam, LPARAM lParam) {
     HICON& slot = wParam == ICON_BIG ? h->iconBig : h->iconSmall;
     HICON previous = slot;
     slot = reinterpret_cast<HICON>(lParam);
@@ -95,7 +95,7 @@ LRESULT SetIconOf(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
     return reinterpret_cast<LRESULT>(previous);
 }
 
-LRESULT SetEditSelection(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
+LRESULT SetEditSelection(QtWindow* h, WPARAM wParam, LPARAM lParam) {
     auto* e = As<QLineEdit>(h);
     if (e == nullptr) return 0;
     const int length = e->text().size();
@@ -112,7 +112,7 @@ LRESULT SetEditSelection(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT EditSelection(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
+LRESULT EditSelection(QtWindow* h, WPARAM wParam, LPARAM lParam) {
     auto* e = As<QLineEdit>(h);
     if (e == nullptr) return 0;
     DWORD start = static_cast<DWORD>(e->cursorPosition()), end = start;
@@ -125,7 +125,7 @@ LRESULT EditSelection(WindowHandle* h, WPARAM wParam, LPARAM lParam) {
     return MAKELONG(start, end);
 }
 
-LRESULT AddListLine(WindowHandle* h, LPARAM lParam) {
+LRESULT AddListLine(QtWindow* h, LPARAM lParam) {
     auto* list = As<QListWidget>(h);
     if (list == nullptr) return -1;
     const std::string line = lParam ? reinterpret_cast<const char*>(lParam) : "";
@@ -143,7 +143,7 @@ LRESULT AddListLine(WindowHandle* h, LPARAM lParam) {
 }
 
 // LB_GETTEXTLEN, and LB_GETTEXT into the caller's buffer.
-LRESULT ListLine(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ListLine(QtWindow* h, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* list = As<QListWidget>(h);
     if (list == nullptr) return -1;
     const int index = static_cast<int>(wParam);
@@ -156,7 +156,7 @@ LRESULT ListLine(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The control messages the portable controls send; 0 for any other message.
-LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ControlDefault(QtWindow* h, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case BM_GETCHECK:
             if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
@@ -192,27 +192,29 @@ LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lPar
 using namespace qtb;
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowHandle* h = m_hWnd;
-    if (!IsLive(h)) return 0;
-    RunQtDefault(h, message, wParam);
-    if (!IsLive(h)) return 0;
+    const HWND hwnd = m_hWnd;
+    QtWindow* w = Live(hwnd);
+    if (w == nullptr) return 0;
+    RunQtDefault(w, message, wParam);
+    w = Live(hwnd);  // Qt's handling may have ended the window
+    if (w == nullptr) return 0;
     switch (message) {
         case WM_SYSCOMMAND:
-            return SystemCommand(h, wParam);
+            return SystemCommand(w, wParam);
         case WM_SYSKEYDOWN:
             return SystemKey(GetTopLevelParent(), wParam);
         case WM_NCHITTEST:
-            return HitTest(h);
+            return HitTest(w);
         case WM_SETCURSOR:
             // A control leaves the cursor to its dialog.
-            if (h->kind != WindowKind::Dialog && IsLive(h->parent))
-                return Send(h->parent, message, wParam, lParam);
+            if (w->kind != WindowKind::Dialog && w->parent != nullptr)
+                return Send(w->parent->hwnd, message, wParam, lParam);
             return FALSE;
         case WM_SETFONT:
-            return SetFontOf(h, wParam, lParam);
+            return SetFontOf(w, wParam, lParam);
         case WM_SETICON:
-            return SetIconOf(h, wParam, lParam);
+            return SetIconOf(w, wParam, lParam);
         default:
-            return ControlDefault(h, message, wParam, lParam);
+            return ControlDefault(w, message, wParam, lParam);
     }
 }

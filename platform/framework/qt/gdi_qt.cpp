@@ -2,10 +2,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QMap>
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "qt_internal.h"
 #include "seam_state.h"
@@ -14,36 +12,25 @@ namespace qtb {
 namespace {
 
 // Windows dialog faces that Linux does not have.
+constexpr const char* kWindowsDialogFaces[] = {
+    "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "System", ""};
+
 bool IsWindowsDialogFace(const QString& face) {
-    static const char* const faces[] = {"MS Sans Serif",        "MS Shell Dlg", "MS Shell Dlg 2",
-                                        "Microsoft Sans Serif", "System",       ""};
-    for (const char* f : faces) {
+    for (const char* f : kWindowsDialogFaces) {
         if (face.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
     }
     return false;
 }
 
 QString SansSerifFamily() {
-    static const QString family = [] {
+    QString& family = Backend().sansSerifFamily;
+    if (family.isEmpty()) {
         const QString preferred = QStringLiteral("DejaVu Sans");
-        if (QFontDatabase::hasFamily(preferred)) return preferred;
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
+        family = QFontDatabase::hasFamily(preferred)
+                     ? preferred
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }
     return family;
-}
-
-struct GdiRegistry {
-    std::map<UINT, std::unique_ptr<IconHandle>> icons;
-    std::unique_ptr<CursorHandle> hand;
-    std::shared_ptr<FontHandle> systemFont;
-    BrushHandle hollowBrush;
-    HCURSOR current = nullptr;
-    WindowHandle* cursorTarget = nullptr;
-};
-
-GdiRegistry& Gdi() {
-    static GdiRegistry registry;
-    return registry;
 }
 
 }  // namespace
@@ -73,7 +60,7 @@ std::shared_ptr<FontHandle> MakeFont(const LOGFONT& lf) {
 }
 
 std::shared_ptr<FontHandle> SystemFont() {
-    GdiRegistry& g = Gdi();
+    BackendState& g = Backend();
     if (!g.systemFont) {
         g.systemFont = std::make_shared<FontHandle>();
         g.systemFont->font = QApplication::font();
@@ -96,20 +83,14 @@ QFont CurrentFont(const CDC& dc) {
     return dc.m_hDC->font ? dc.m_hDC->font->font : SystemFont()->font;
 }
 
-void SetCursorTarget(WindowHandle* h) {
-    Gdi().cursorTarget = h;
-}
-WindowHandle* CursorTarget() {
-    return Gdi().cursorTarget;
-}
-
 void ClearGdi() {
-    GdiRegistry& g = Gdi();
-    g.icons.clear();
-    g.hand.reset();
-    g.systemFont.reset();
-    g.current = nullptr;
-    g.cursorTarget = nullptr;
+    BackendState& b = Backend();
+    b.icons.clear();
+    b.hand.reset();
+    b.systemFont.reset();
+    b.sansSerifFamily.clear();
+    b.cursor = nullptr;
+    b.cursorTarget = nullptr;
 }
 
 }  // namespace qtb
@@ -191,23 +172,23 @@ CSize CDC::GetTextExtent(const CString& str) const {
 }
 
 HGDIOBJ GetStockObject(int fnObject) {
-    return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Gdi().hollowBrush) : nullptr;
+    return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Backend().hollowBrush) : nullptr;
 }
 
 HCURSOR LoadStandardHandCursor() {
-    GdiRegistry& g = Gdi();
+    BackendState& g = Backend();
     if (!g.hand)
         g.hand = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::PointingHandCursor)});
     return g.hand.get();
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {
-    GdiRegistry& g = Gdi();
-    const HCURSOR previous = g.current;
-    g.current = hCursor;
+    BackendState& g = Backend();
+    const HCURSOR previous = g.cursor;
+    g.cursor = hCursor;
     QWidget* target = nullptr;
-    if (IsLive(g.cursorTarget)) {
-        target = g.cursorTarget->widget;
+    if (const QtWindow* w = Live(g.cursorTarget)) {
+        target = w->widget;
     } else if (QWidget::mouseGrabber() != nullptr) {
         target = QWidget::mouseGrabber();
     } else {
@@ -230,13 +211,13 @@ BOOL MessageBeep(UINT uType) {
 }
 
 void AfxRegisterIcon(UINT nIDResource, const char* source) {
-    auto& slot = Gdi().icons[nIDResource];
+    auto& slot = Backend().icons[nIDResource];
     if (!slot) slot = std::make_unique<IconHandle>();
     if (source != nullptr) slot->icon.addFile(QString::fromUtf8(source));
 }
 
 HICON AfxLoadIcon(UINT nIDResource) {
-    auto& icons = Gdi().icons;
+    auto& icons = Backend().icons;
     const auto it = icons.find(nIDResource);
     if (it == icons.end() || it->second->icon.isNull()) return nullptr;
     return it->second.get();

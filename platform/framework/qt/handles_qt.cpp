@@ -1,133 +1,138 @@
 // The window handles on Qt: the registry of live windows, the widgets they
 // stand for, destruction, and the CWnd members that find windows.
+//
+// A handle is the window's serial number, counted up and never reused while
+// the program runs. A deferred report (a posted task, a timer, a menu
+// command) that kept the handle of a window that has ended finds no window,
+// even where a new window took the old one's memory.
 #include <QWidget>
 #include <algorithm>
-#include <unordered_set>
 
 #include "qt_internal.h"
 
 namespace qtb {
 namespace {
 
-struct Registry {
-    std::vector<std::unique_ptr<WindowHandle>> owned;
-    std::vector<WindowHandle*> order;
-    std::unordered_set<const WindowHandle*> live;
-};
-
-Registry& Handles() {
-    static Registry registry;
-    return registry;
-}
-
 constexpr char kHandleProperty[] = "vantrel_handle";
 
 // Owned windows and controls go before their owner.
-void DestroyDependents(WindowHandle* h) {
-    std::vector<WindowHandle*> dependents;
-    for (WindowHandle* other : Handles().order) {
-        if (other->parent == h) dependents.push_back(other);
+void DestroyDependents(QtWindow* w) {
+    std::vector<HWND> dependents;
+    for (QtWindow* other : Backend().order) {
+        if (other->parent == w) dependents.push_back(other->hwnd);
     }
-    for (WindowHandle* d : dependents) DestroyHandle(d);
+    for (HWND d : dependents) DestroyWindowOf(d);
 }
 
-void ReleaseWidget(WindowHandle* h) {
-    if (h->openMenu) h->openMenu->deleteLater();
-    if (!h->widget) return;
-    h->widget->setProperty(kHandleProperty, QVariant());
+void ReleaseWidget(QtWindow* w) {
+    if (w->openMenu) w->openMenu->deleteLater();
+    if (!w->widget) return;
+    w->widget->setProperty(kHandleProperty, QVariant());
     // A control goes with its dialog's widget; a top-level or lone control goes now.
-    const bool parentGoing = h->parent != nullptr && h->kind != WindowKind::Dialog &&
-                             h->kind != WindowKind::ToolTip && h->parent->dying;
+    const bool parentGoing = w->parent != nullptr && w->kind != WindowKind::Dialog &&
+                             w->kind != WindowKind::ToolTip && w->parent->dying;
     if (!parentGoing) {
-        h->widget->hide();
-        h->widget->deleteLater();
+        w->widget->hide();
+        w->widget->deleteLater();
     }
 }
 
-void Unlink(WindowHandle* h) {
-    Registry& r = Handles();
-    if (h->parent != nullptr && IsLive(h->parent)) {
-        auto& siblings = h->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), h), siblings.end());
+// Out of its parent's children and the registry; the data goes, the
+// framework's own object with it.
+void Unlink(QtWindow* w) {
+    BackendState& b = Backend();
+    if (w->parent != nullptr) {
+        auto& siblings = w->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
     }
-    r.order.erase(std::remove(r.order.begin(), r.order.end(), h), r.order.end());
-    auto it = std::find_if(r.owned.begin(), r.owned.end(),
-                           [h](const std::unique_ptr<WindowHandle>& p) { return p.get() == h; });
-    if (it != r.owned.end()) {
-        std::unique_ptr<WindowHandle> dying = std::move(*it);
-        r.owned.erase(it);
-        dying.reset();  // deletes the framework's own object too
+    b.order.erase(std::remove(b.order.begin(), b.order.end(), w), b.order.end());
+    const auto it = b.windows.find(w->hwnd);
+    if (it != b.windows.end()) {
+        std::unique_ptr<QtWindow> dying = std::move(it->second);
+        b.windows.erase(it);
+        dying.reset();
     }
+}
+
+QtWindow* TaggedWindow(const QWidget* widget) {
+    const QVariant v = widget->property(kHandleProperty);
+    return v.isValid() ? Live(static_cast<HWND>(v.value<void*>())) : nullptr;
 }
 
 }  // namespace
 
-WindowHandle* NewHandle(WindowKind kind) {
-    auto handle = std::make_unique<WindowHandle>();
-    handle->kind = kind;
-    WindowHandle* h = handle.get();
-    Registry& r = Handles();
-    r.owned.push_back(std::move(handle));
-    r.order.push_back(h);
-    r.live.insert(h);
-    return h;
+QtWindow* NewWindow(WindowKind kind) {
+    BackendState& b = Backend();
+    auto window = std::make_unique<QtWindow>();
+    window->hwnd = reinterpret_cast<HWND>(++b.lastSerial);
+    window->kind = kind;
+    QtWindow* w = window.get();
+    b.windows.emplace(w->hwnd, std::move(window));
+    b.order.push_back(w);
+    return w;
 }
 
-bool IsLive(const WindowHandle* h) {
-    return h != nullptr && Handles().live.count(h) != 0;
+QtWindow* Live(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    const auto& windows = Backend().windows;
+    const auto it = windows.find(hwnd);
+    return (it != windows.end() && !it->second->dying) ? it->second.get() : nullptr;
 }
 
-const std::vector<WindowHandle*>& AllHandles() {
-    return Handles().order;
+bool IsLive(HWND hwnd) {
+    return Live(hwnd) != nullptr;
 }
 
-WindowHandle* OwnHandle(const QWidget* widget) {
-    if (widget == nullptr) return nullptr;
-    const QVariant v = widget->property(kHandleProperty);
-    auto* h = v.isValid() ? static_cast<WindowHandle*>(v.value<void*>()) : nullptr;
-    return IsLive(h) ? h : nullptr;
+const std::vector<QtWindow*>& AllWindows() {
+    return Backend().order;
 }
 
-WindowHandle* HandleOf(const QWidget* widget) {
+QtWindow* OwnWindow(const QWidget* widget) {
+    return widget != nullptr ? TaggedWindow(widget) : nullptr;
+}
+
+QtWindow* WindowOfWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        const QVariant v = w->property(kHandleProperty);
-        if (v.isValid()) {
-            auto* h = static_cast<WindowHandle*>(v.value<void*>());
-            return IsLive(h) ? h : nullptr;
-        }
+        if (w->property(kHandleProperty).isValid()) return TaggedWindow(w);
         if (w->isWindow()) break;
     }
     return nullptr;
 }
 
-void TagWidget(QWidget* widget, WindowHandle* h) {
-    widget->setProperty(kHandleProperty, QVariant::fromValue(static_cast<void*>(h)));
+void TagWidget(QWidget* widget, HWND hwnd) {
+    widget->setProperty(kHandleProperty, QVariant::fromValue(static_cast<void*>(hwnd)));
 }
 
-int BorderOf(const WindowHandle* h) {
-    if (!(h->style & WS_BORDER) || h->kind == WindowKind::Dialog) return 0;
-    return (h->kind == WindowKind::Edit || h->kind == WindowKind::ListBox) ? 2 : 1;
+int BorderOf(const QtWindow* w) {
+    if (!(w->style & WS_BORDER) || w->kind == WindowKind::Dialog) return 0;
+    return (w->kind == WindowKind::Edit || w->kind == WindowKind::ListBox) ? 2 : 1;
 }
 
-void DestroyHandle(WindowHandle* h) {
-    if (!IsLive(h)) return;
-    h->dying = true;
-    DestroyDependents(h);
-    KillTimersOf(h);
-    if (h->widget && QWidget::mouseGrabber() == h->widget) h->widget->releaseMouse();
-    Handles().live.erase(h);
-    if (h->wnd != nullptr) h->wnd->m_hWnd = nullptr;
-    if (h->own) h->own->m_hWnd = nullptr;
-    ReleaseWidget(h);
-    Unlink(h);
+void DestroyWindowOf(HWND hwnd) {
+    QtWindow* w = Live(hwnd);
+    if (w == nullptr) return;
+    w->dying = true;  // no longer live from here on; its data stays until Unlink
+    DestroyDependents(w);
+    KillTimersOf(hwnd);
+    if (w->widget && QWidget::mouseGrabber() == w->widget) w->widget->releaseMouse();
+    if (w->wnd != nullptr) w->wnd->m_hWnd = nullptr;
+    if (w->own) w->own->m_hWnd = nullptr;
+    ReleaseWidget(w);
+    Unlink(w);
+}
+
+QtWindow* WindowOf(const CWnd* wnd) {
+    return wnd != nullptr ? Live(wnd->m_hWnd) : nullptr;
 }
 
 QWidget* WidgetOf(const CWnd* wnd) {
-    return (wnd != nullptr && IsLive(wnd->m_hWnd)) ? wnd->m_hWnd->widget.data() : nullptr;
+    QtWindow* w = WindowOf(wnd);
+    return w != nullptr ? w->widget.data() : nullptr;
 }
 
-CWnd* WndOf(WindowHandle* h) {
-    return IsLive(h) ? h->wnd : nullptr;
+CWnd* WndOf(HWND hwnd) {
+    QtWindow* w = Live(hwnd);
+    return w != nullptr ? w->wnd : nullptr;
 }
 
 }  // namespace qtb
@@ -148,10 +153,12 @@ const CWnd CWnd::wndNoTopMost;
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (IsLive(m_hWnd) && m_hWnd->wnd == this && m_hWnd->permanent) {
-        DestroyWindow();
-    } else if (IsLive(m_hWnd) && m_hWnd->wnd == this) {
-        m_hWnd->wnd = nullptr;
+    if (QtWindow* w = WindowOf(this); w != nullptr && w->wnd == this) {
+        if (w->permanent) {
+            DestroyWindow();
+        } else {
+            w->wnd = nullptr;
+        }
     }
     m_hWnd = nullptr;
 }
@@ -161,22 +168,20 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
-    if (m_hWnd != nullptr || !IsLive(hWnd) || hWnd->permanent) return FALSE;
+    QtWindow* w = Live(hWnd);
+    if (m_hWnd != nullptr || w == nullptr || w->permanent) return FALSE;
     m_hWnd = hWnd;
-    hWnd->permanent = true;
+    w->permanent = true;
     PreSubclassWindow();
-    if (IsLive(hWnd)) hWnd->wnd = this;
+    if (QtWindow* still = Live(hWnd)) still->wnd = this;
     return TRUE;
 }
 
 BOOL CWnd::DestroyWindow() {
-    HWND h = m_hWnd;
-    if (!IsLive(h)) {
-        m_hWnd = nullptr;
-        return FALSE;
-    }
-    DestroyHandle(h);
+    const HWND h = m_hWnd;
     m_hWnd = nullptr;
+    if (!IsLive(h)) return FALSE;
+    DestroyWindowOf(h);
     return TRUE;
 }
 
@@ -185,34 +190,37 @@ BOOL IsWindow(HWND hWnd) {
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const {
-    if (!IsLive(m_hWnd)) return nullptr;
-    for (WindowHandle* c : m_hWnd->children) {
-        if (c->id == nID) return WndOf(c);
+    QtWindow* w = WindowOf(this);
+    if (w == nullptr) return nullptr;
+    for (QtWindow* c : w->children) {
+        if (c->id == nID) return c->wnd;
     }
     return nullptr;
 }
 
 int CWnd::GetDlgCtrlID() const {
-    return IsLive(m_hWnd) ? m_hWnd->id : 0;
+    QtWindow* w = WindowOf(this);
+    return w != nullptr ? w->id : 0;
 }
 
 CWnd* CWnd::GetParent() const {
-    return IsLive(m_hWnd) ? WndOf(m_hWnd->parent) : nullptr;
+    QtWindow* w = WindowOf(this);
+    return (w != nullptr && w->parent != nullptr) ? w->parent->wnd : nullptr;
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
-    if (!IsLive(m_hWnd)) return nullptr;
-    WindowHandle* h = m_hWnd;
-    while (h->kind != WindowKind::Dialog && IsLive(h->parent)) h = h->parent;
-    return WndOf(h);
+    QtWindow* w = WindowOf(this);
+    if (w == nullptr) return nullptr;
+    while (w->kind != WindowKind::Dialog && w->parent != nullptr) w = w->parent;
+    return w->wnd;
 }
 
 CWnd* CWnd::FindWindow(LPCTSTR, LPCTSTR lpszWindowName) {
     if (lpszWindowName == nullptr) return nullptr;
-    for (WindowHandle* h : AllHandles()) {
-        if (h->kind == WindowKind::Dialog && h->widget &&
-            TitleEquals(h->widget->windowTitle(), lpszWindowName)) {
-            return h->wnd;
+    for (QtWindow* w : AllWindows()) {
+        if (w->kind == WindowKind::Dialog && !w->dying && w->widget &&
+            TitleEquals(w->widget->windowTitle(), lpszWindowName)) {
+            return w->wnd;
         }
     }
     return nullptr;
@@ -226,10 +234,10 @@ std::uintptr_t CWnd::GetNativeWindowId() const {
 
 CWnd* CWnd::FromNativeWindowId(std::uintptr_t nativeId) {
     if (nativeId == 0) return nullptr;
-    for (WindowHandle* h : AllHandles()) {
-        if (h->kind == WindowKind::Dialog && h->widget &&
-            static_cast<std::uintptr_t>(h->widget->internalWinId()) == nativeId) {
-            return h->wnd;
+    for (QtWindow* w : AllWindows()) {
+        if (w->kind == WindowKind::Dialog && !w->dying && w->widget &&
+            static_cast<std::uintptr_t>(w->widget->internalWinId()) == nativeId) {
+            return w->wnd;
         }
     }
     return nullptr;

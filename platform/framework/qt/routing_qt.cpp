@@ -13,9 +13,6 @@
 namespace qtb {
 namespace {
 
-Qt::KeyboardModifiers g_modifiers;
-int g_paintDepth = 0;  // paint events being routed, nested ones included
-
 bool IsInput(QEvent::Type t) {
     switch (t) {
         case QEvent::KeyPress:
@@ -32,9 +29,9 @@ bool IsInput(QEvent::Type t) {
     }
 }
 
-WindowHandle* TopLevelOf(WindowHandle* h) {
-    while (h != nullptr && h->kind != WindowKind::Dialog) h = h->parent;
-    return h;
+const QtWindow* TopLevelOf(const QtWindow* w) {
+    while (w != nullptr && w->kind != WindowKind::Dialog) w = w->parent;
+    return w;
 }
 
 DWORD MouseKeyFlags(const QMouseEvent* m) {
@@ -46,9 +43,9 @@ DWORD MouseKeyFlags(const QMouseEvent* m) {
     return flags;
 }
 
-MSG MakeMsg(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
+MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const QPoint pos = QCursor::pos();
-    return MSG{h,
+    return MSG{hwnd,
                message,
                wParam,
                lParam,
@@ -56,7 +53,7 @@ MSG MakeMsg(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
                POINT{pos.x(), pos.y()}};
 }
 
-bool RouteKey(WindowHandle* h, QKeyEvent* k, const std::function<bool()>& qtDefault, bool* result) {
+bool RouteKey(HWND hwnd, QKeyEvent* k, const std::function<bool()>& qtDefault, bool* result) {
     const UINT vk = VirtualKeyFromQt(k->key());
     if (vk == 0) return false;
     NoteModifiers(k->modifiers());
@@ -67,7 +64,7 @@ bool RouteKey(WindowHandle* h, QKeyEvent* k, const std::function<bool()>& qtDefa
     if (alt && vk != VK_MENU) lParam |= 1u << 29;
     if (!press || k->isAutoRepeat()) lParam |= 1u << 30;
     if (!press) lParam |= 1u << 31;
-    *result = DeliverQueued(h, message, vk, static_cast<LPARAM>(lParam), qtDefault);
+    *result = DeliverQueued(hwnd, message, vk, static_cast<LPARAM>(lParam), qtDefault);
     if (*result) k->accept();
     return true;
 }
@@ -91,114 +88,127 @@ UINT MouseMessage(const QMouseEvent* m) {
 // WM_NCHITTEST, then WM_SETCURSOR for the window under the pointer. False
 // when the pointer is on a transparent part (the event goes on beneath);
 // `gone` tells that a handler destroyed the window.
-bool AskHitAndCursor(WindowHandle* h, UINT message, const QPoint& screen, bool* gone) {
-    const LRESULT hit = Send(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y()));
-    if (!IsLive(h)) return *gone = true;
+bool AskHitAndCursor(HWND hwnd, UINT message, const QPoint& screen, bool* gone) {
+    const LRESULT hit = Send(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y()));
+    if (!IsLive(hwnd)) return *gone = true;
     if (hit == HTTRANSPARENT) return false;
-    SetCursorTarget(h);
-    Send(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(hit), message));
-    SetCursorTarget(nullptr);
-    if (!IsLive(h)) *gone = true;
+    BackendState& b = Backend();
+    b.cursorTarget = hwnd;
+    Send(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+         MAKELPARAM(static_cast<WORD>(hit), message));
+    b.cursorTarget = nullptr;
+    if (!IsLive(hwnd)) *gone = true;
     return true;
 }
 
-bool RouteMouse(WindowHandle* h, QWidget* widget, QMouseEvent* m,
+bool RouteMouse(QtWindow* w, QWidget* widget, QMouseEvent* m,
                 const std::function<bool()>& qtDefault, bool* result) {
     const UINT message = MouseMessage(m);
     if (message == 0) return false;
     NoteModifiers(m->modifiers());
     QPoint client = m->position().toPoint();
-    if (widget != h->widget && h->widget) client = widget->mapTo(h->widget, client);
-    const int border = BorderOf(h);
+    if (widget != w->widget && w->widget) client = widget->mapTo(w->widget, client);
+    const int border = BorderOf(w);
     client -= QPoint(border, border);
+    const HWND hwnd = w->hwnd;
     if (QWidget::mouseGrabber() == nullptr) {
         bool gone = false;
-        if (!AskHitAndCursor(h, message, m->globalPosition().toPoint(), &gone)) return false;
+        if (!AskHitAndCursor(hwnd, message, m->globalPosition().toPoint(), &gone)) return false;
         if (gone) return *result = true;
     }
-    *result =
-        DeliverQueued(h, message, MouseKeyFlags(m), MAKELPARAM(client.x(), client.y()), qtDefault);
+    *result = DeliverQueued(hwnd, message, MouseKeyFlags(m), MAKELPARAM(client.x(), client.y()),
+                            qtDefault);
     if (*result) m->accept();
     return true;
 }
 
-bool RoutePaint(WindowHandle* h, const std::function<bool()>& qtDefault, bool* result) {
+bool RoutePaint(HWND hwnd, const std::function<bool()>& qtDefault, bool* result) {
     // Qt is inside its drawing of the whole window here, pre-translation
     // included: see backend::IsPainting.
-    ++g_paintDepth;
-    *result = DeliverQueued(h, WM_PAINT, 0, 0, qtDefault);
-    --g_paintDepth;
+    BackendState& b = Backend();
+    ++b.paintDepth;
+    *result = DeliverQueued(hwnd, WM_PAINT, 0, 0, qtDefault);
+    --b.paintDepth;
     return true;
 }
 
 // Focus changes are sent, not queued: straight to the map, with the window
 // on the other side of the change (the one that lost the focus last, or the
 // one that has it now).
-bool RouteFocus(WindowHandle* h, QWidget* widget, bool in, const std::function<bool()>& qtDefault,
+bool RouteFocus(QtWindow* w, QWidget* widget, bool in, const std::function<bool()>& qtDefault,
                 bool* result) {
-    static QPointer<QWidget> lostFocus;
-    WindowHandle* other = in ? HandleOf(lostFocus) : HandleOf(QApplication::focusWidget());
-    if (!in) lostFocus = widget;
-    if (other == h) other = nullptr;
+    BackendState& b = Backend();
+    const QtWindow* other = WindowOfWidget(in ? b.lostFocus.data() : QApplication::focusWidget());
+    if (!in) b.lostFocus = widget;
+    const HWND hwnd = w->hwnd;
+    const HWND otherHwnd = (other != nullptr && other != w) ? other->hwnd : nullptr;
     PendingDefault pending{in ? static_cast<UINT>(WM_SETFOCUS) : static_cast<UINT>(WM_KILLFOCUS),
                            qtDefault};
-    PendingDefault* outer = h->pending;
-    h->pending = &pending;
-    h->wnd->WindowProc(pending.message, reinterpret_cast<WPARAM>(other), 0);
-    if (IsLive(h)) h->pending = outer;
+    PendingDefault* outer = w->pending;
+    w->pending = &pending;
+    w->wnd->WindowProc(pending.message, reinterpret_cast<WPARAM>(otherHwnd), 0);
+    if (QtWindow* after = Live(hwnd)) after->pending = outer;
     *result = pending.ran ? pending.result : true;
     return true;
 }
 
 // The window-manager side of a dialog: its close box and its context menu
 // (the system menu's stand-in).
-bool RouteFrameEvent(WindowHandle* h, QEvent* event, bool* result) {
-    if (h->kind != WindowKind::Dialog) return false;
+bool RouteFrameEvent(QtWindow* w, QEvent* event, bool* result) {
+    if (w->kind != WindowKind::Dialog) return false;
     if (event->type() == QEvent::Close) {
         event->ignore();
-        Send(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Send(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return *result = true;
     }
-    if (!(h->style & WS_SYSMENU)) return false;
-    ShowSystemMenu(h, static_cast<QContextMenuEvent*>(event)->globalPos());
+    if (!(w->style & WS_SYSMENU)) return false;
+    ShowSystemMenu(w, static_cast<QContextMenuEvent*>(event)->globalPos());
     return *result = true;
 }
 
 }  // namespace
 
-LRESULT Send(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!IsLive(h) || h->wnd == nullptr) return 0;
-    return h->wnd->WindowProc(message, wParam, lParam);
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    QtWindow* w = Live(hwnd);
+    if (w == nullptr || w->wnd == nullptr) return 0;
+    return w->wnd->WindowProc(message, wParam, lParam);
 }
 
-bool DeliverQueued(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam,
+bool DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                    const std::function<bool()>& qtDefault) {
-    MSG msg = MakeMsg(h, message, wParam, lParam);
-    for (WindowHandle* x = h; x != nullptr;
-         x = (x->kind == WindowKind::Dialog ? nullptr : x->parent)) {
-        if (!IsLive(x)) return true;
-        if (x->wnd != nullptr && x->wnd->PreTranslateMessage(&msg)) return true;
-        if (!IsLive(h)) return true;
+    if (!IsLive(hwnd)) return true;
+    MSG msg = MakeMsg(hwnd, message, wParam, lParam);
+    // Pre-translation, from the target up to its dialog. A live window's
+    // parents are live, so only the target needs looking at again.
+    for (HWND x = hwnd; x != nullptr;) {
+        QtWindow* xw = Live(x);
+        if (xw == nullptr) return true;
+        if (xw->wnd != nullptr && xw->wnd->PreTranslateMessage(&msg)) return true;
+        if (!IsLive(hwnd)) return true;
+        xw = Live(x);
+        x = (xw->kind == WindowKind::Dialog || xw->parent == nullptr) ? nullptr : xw->parent->hwnd;
     }
+    QtWindow* w = Live(hwnd);
     PendingDefault pending{message, qtDefault};
-    PendingDefault* outer = h->pending;
-    h->pending = qtDefault ? &pending : nullptr;
-    if (h->wnd != nullptr) h->wnd->WindowProc(message, wParam, lParam);
-    if (IsLive(h)) h->pending = outer;
+    PendingDefault* outer = w->pending;
+    w->pending = qtDefault ? &pending : nullptr;
+    if (w->wnd != nullptr) w->wnd->WindowProc(message, wParam, lParam);
+    if (QtWindow* after = Live(hwnd)) after->pending = outer;
     if (!qtDefault) return true;
     return pending.ran ? pending.result : true;
 }
 
-bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
-                const std::function<bool()>& qtDefault, bool* result) {
-    if (!IsLive(h) || h->wnd == nullptr) return false;
+bool RouteEvent(HWND hwnd, QWidget* widget, QEvent* event, const std::function<bool()>& qtDefault,
+                bool* result) {
+    QtWindow* w = Live(hwnd);
+    if (w == nullptr || w->wnd == nullptr) return false;
     if (event->type() == PostedMessageType()) {
         auto* posted = static_cast<PostedMessageEvent*>(event);
-        *result = DeliverQueued(h, posted->message, posted->wParam, posted->lParam, {});
+        *result = DeliverQueued(hwnd, posted->message, posted->wParam, posted->lParam, {});
         return true;
     }
     if (IsInput(event->type())) {
-        WindowHandle* top = TopLevelOf(h);
+        const QtWindow* top = TopLevelOf(w);
         if (top != nullptr && top->topDisabled) {
             event->accept();
             return *result = true;  // a disabled window takes no input
@@ -207,20 +217,20 @@ bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            return RouteKey(h, static_cast<QKeyEvent*>(event), qtDefault, result);
+            return RouteKey(hwnd, static_cast<QKeyEvent*>(event), qtDefault, result);
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return RouteMouse(h, widget, static_cast<QMouseEvent*>(event), qtDefault, result);
+            return RouteMouse(w, widget, static_cast<QMouseEvent*>(event), qtDefault, result);
         case QEvent::Paint:
-            return RoutePaint(h, qtDefault, result);
+            return RoutePaint(hwnd, qtDefault, result);
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            return RouteFocus(h, widget, event->type() == QEvent::FocusIn, qtDefault, result);
+            return RouteFocus(w, widget, event->type() == QEvent::FocusIn, qtDefault, result);
         case QEvent::Close:
         case QEvent::ContextMenu:
-            return RouteFrameEvent(h, event, result);
+            return RouteFrameEvent(w, event, result);
         case QEvent::ToolTip:
             return *result = true;  // tips come from CToolTipCtrl only
         default:
@@ -229,12 +239,14 @@ bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
 }
 
 QEvent::Type PostedMessageType() {
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    BackendState& b = Backend();
+    if (b.postedMessageType == QEvent::None)
+        b.postedMessageType = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return b.postedMessageType;
 }
 
 void NoteModifiers(Qt::KeyboardModifiers modifiers) {
-    g_modifiers = modifiers;
+    Backend().modifiers = modifiers;
 }
 
 }  // namespace qtb
@@ -244,7 +256,7 @@ using namespace qtb;
 namespace backend {
 
 bool IsPainting() {
-    return g_paintDepth > 0;
+    return Backend().paintDepth > 0;
 }
 
 void PostTask(std::function<void()> task) {
@@ -284,5 +296,5 @@ SHORT GetKeyState(int nVirtKey) {
         default:
             return 0;
     }
-    return (g_modifiers & modifier) ? static_cast<SHORT>(-32768) : 0;
+    return (Backend().modifiers & modifier) ? static_cast<SHORT>(-32768) : 0;
 }

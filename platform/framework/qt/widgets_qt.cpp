@@ -27,10 +27,10 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        WindowHandle* h = OwnHandle(this);
+        QtWindow* w = OwnWindow(this);
         bool result = false;
-        if (h != nullptr && RouteEvent(
-                                h, this, e, [this, e] { return Base::event(e); }, &result)) {
+        if (w != nullptr && RouteEvent(
+                                w->hwnd, this, e, [this, e] { return Base::event(e); }, &result)) {
             return result;
         }
         return Base::event(e);
@@ -121,11 +121,11 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick: {
-                WindowHandle* h = OwnHandle(this);
+                QtWindow* w = OwnWindow(this);
                 bool result = false;
-                if (h != nullptr &&
+                if (w != nullptr &&
                     RouteEvent(
-                        h, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
+                        w->hwnd, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
                         &result)) {
                     return result;
                 }
@@ -145,8 +145,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        WindowHandle* h = OwnHandle(this);
+        QtWindow* h = OwnWindow(this);
         if (h == nullptr) return;
+        const DWORD style = h->style;
         QPainter painter(this);
         const int border = BorderOf(h);
         if (border > 0) {
@@ -154,7 +155,7 @@ protected:
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         const QRect area = rect().adjusted(border, border, -border, -border);
-        if ((h->style & kStaticTypeMask) == SS_ICON) {
+        if ((style & kStaticTypeMask) == SS_ICON) {
             if (h->iconBig != nullptr)
                 painter.drawPixmap(area.topLeft(), h->iconBig->icon.pixmap(32, 32));
             return;
@@ -166,17 +167,23 @@ protected:
         BindDc(dc, this, &painter);
         dc.SelectObject(h->font ? &h->font->wrapper : &SystemFont()->wrapper);
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
-        if (IsLive(h->parent)) {
-            Send(h->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                 reinterpret_cast<LPARAM>(h));
+        if (h->parent != nullptr) {
+            Send(h->parent->hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                 reinterpret_cast<LPARAM>(h->hwnd));
         }
         // The dialog's own background is already there: an opaque answer and a
         // hollow brush both leave it showing.
         painter.setFont(CurrentFont(dc));
         painter.setPen(isEnabled() ? ToQColor(dc.GetTextColor())
                                    : palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(area, TextFlags(style), text);
+    }
+
+private:
+    // Qt's alignment and wrapping for a static's style.
+    static int TextFlags(DWORD style) {
         int flags = 0;
-        switch (h->style & kStaticTypeMask) {
+        switch (style & kStaticTypeMask) {
             case SS_CENTER:
                 flags |= Qt::AlignHCenter | Qt::TextWordWrap;
                 break;
@@ -190,21 +197,21 @@ protected:
                 flags |= Qt::AlignLeft | Qt::TextWordWrap;
                 break;
         }
-        if (h->style & SS_CENTERIMAGE) {
+        if (style & SS_CENTERIMAGE) {
             flags = (flags & ~Qt::TextWordWrap) | Qt::AlignVCenter;
         } else {
             flags |= Qt::AlignTop;
         }
-        if (!(h->style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-        painter.drawText(area, flags, text);
+        if (!(style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+        return flags;
     }
 };
 
 void SendClicked(QAbstractButton* button) {
-    WindowHandle* h = OwnHandle(button);
+    QtWindow* h = OwnWindow(button);
     if (h == nullptr) return;
-    if (h->kind == WindowKind::RadioButton && button->isChecked() && IsLive(h->parent)) {
-        for (WindowHandle* other : h->parent->children) {
+    if (h->kind == WindowKind::RadioButton && button->isChecked() && h->parent != nullptr) {
+        for (QtWindow* other : h->parent->children) {
             if (other != h && other->kind == WindowKind::RadioButton &&
                 other->radioGroup == h->radioGroup) {
                 if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
@@ -212,14 +219,15 @@ void SendClicked(QAbstractButton* button) {
             }
         }
     }
-    if (IsLive(h->parent)) {
-        Send(h->parent, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED), reinterpret_cast<LPARAM>(h));
+    if (h->parent != nullptr) {
+        Send(h->parent->hwnd, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(h->hwnd));
     }
 }
 
 // A push button, check box, radio button or group box by the button type;
 // the clickable ones report their clicks to the dialog.
-QWidget* MakeButton(WindowHandle* h, DWORD style, QWidget* parent) {
+QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
     const DWORD type = style & kButtonTypeMask;
     QWidget* widget = nullptr;
     if (type == BS_GROUPBOX) {
@@ -271,20 +279,20 @@ void SetFocusPolicy(QWidget* widget, WindowKind kind, DWORD style) {
 }
 
 template <class T>
-T* As(const WindowHandle* h) {
+T* As(const QtWindow* h) {
     return qobject_cast<T*>(h->widget.data());
 }
 
 }  // namespace
 
-QWidget* CreateDialogWidget(WindowHandle* h) {
-    auto* widget = new DialogWidget();  // owned by the handle: deleted in DestroyHandle
-    TagWidget(widget, h);
+QWidget* CreateDialogWidget(QtWindow* h) {
+    auto* widget = new DialogWidget();  // owned by the window: deleted in DestroyWindowOf
+    TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
     return widget;
 }
 
-QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget* parent) {
+QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* parent) {
     QWidget* widget = nullptr;  // owned by its dialog's widget
     switch (c.cls) {
         case ControlClass::Button:
@@ -307,14 +315,14 @@ QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget*
             widget = new StaticWidget(parent);
             break;
     }
-    TagWidget(widget, h);
+    TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
     SetFocusPolicy(widget, h->kind, c.style);
     if (c.style & WS_DISABLED) widget->setEnabled(false);
     return widget;
 }
 
-void SetControlText(WindowHandle* h, const QString& text) {
+void SetControlText(QtWindow* h, const QString& text) {
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -338,7 +346,7 @@ void SetControlText(WindowHandle* h, const QString& text) {
     }
 }
 
-QString ControlText(const WindowHandle* h) {
+QString ControlText(const QtWindow* h) {
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -360,7 +368,7 @@ QString ControlText(const WindowHandle* h) {
     return QString();
 }
 
-CMenu* EnsureSystemMenu(WindowHandle* h) {
+CMenu* EnsureSystemMenu(QtWindow* h) {
     if (!h->systemMenu) {
         h->systemMenu = std::make_unique<CMenu>();
         h->systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
@@ -369,7 +377,7 @@ CMenu* EnsureSystemMenu(WindowHandle* h) {
     return h->systemMenu.get();
 }
 
-void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
+void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
     if (!h->widget) return;
     if (h->openMenu) h->openMenu->close();
     auto* menu = new QMenu(h->widget);  // owned by the dialog's widget; deletes itself on close
@@ -386,10 +394,10 @@ void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
         QObject::connect(action, &QAction::triggered, menu, [dialog, id] {
             // Sent once the menu is gone, as the system does after tracking it.
             QTimer::singleShot(0, dialog, [dialog, id] {
-                WindowHandle* target = OwnHandle(dialog);
+                QtWindow* target = OwnWindow(dialog);
                 if (target == nullptr) return;
                 ++target->menuCommandsSent;
-                Send(target, WM_SYSCOMMAND, id, 0);
+                Send(target->hwnd, WM_SYSCOMMAND, id, 0);
             });
         });
     }

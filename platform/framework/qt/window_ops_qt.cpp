@@ -10,24 +10,27 @@
 using namespace qtb;
 
 DWORD CWnd::GetStyle() const {
-    if (!IsLive(m_hWnd)) return 0;
-    DWORD style = m_hWnd->style & ~(WS_VISIBLE | WS_DISABLED);
-    QWidget* w = m_hWnd->widget;
+    const QtWindow* h = WindowOf(this);
+    if (h == nullptr) return 0;
+    DWORD style = h->style & ~(WS_VISIBLE | WS_DISABLED);
+    QWidget* w = h->widget;
     if (w != nullptr && !w->isHidden()) style |= WS_VISIBLE;
     if (!IsWindowEnabled()) style |= WS_DISABLED;
     return style;
 }
 
 DWORD CWnd::GetExStyle() const {
-    return IsLive(m_hWnd) ? m_hWnd->exStyle : 0;
+    const QtWindow* h = WindowOf(this);
+    return h != nullptr ? h->exStyle : 0;
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-    if (!IsLive(m_hWnd)) return FALSE;
+    QtWindow* h = WindowOf(this);
+    if (h == nullptr) return FALSE;
     const BOOL wasDisabled = !IsWindowEnabled();
-    if (m_hWnd->kind == WindowKind::Dialog) {
-        m_hWnd->topDisabled = !bEnable;
-    } else if (QWidget* w = m_hWnd->widget) {
+    if (h->kind == WindowKind::Dialog) {
+        h->topDisabled = !bEnable;
+    } else if (QWidget* w = h->widget) {
         // A disabled control cannot keep the focus; it stays with the dialog
         // itself rather than moving on to the next control.
         QWidget* focus = w->window()->focusWidget();
@@ -40,9 +43,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-    if (!IsLive(m_hWnd)) return FALSE;
-    if (m_hWnd->kind == WindowKind::Dialog) return !m_hWnd->topDisabled;
-    QWidget* w = m_hWnd->widget;
+    const QtWindow* h = WindowOf(this);
+    if (h == nullptr) return FALSE;
+    if (h->kind == WindowKind::Dialog) return !h->topDisabled;
+    QWidget* w = h->widget;
     return w != nullptr && !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
@@ -75,24 +79,26 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
-    if (!IsLive(m_hWnd)) return;
-    if (m_hWnd->kind == WindowKind::Dialog) {
-        if (QWidget* w = m_hWnd->widget) w->setWindowTitle(ToQt(lpszString));
+    QtWindow* h = WindowOf(this);
+    if (h == nullptr) return;
+    if (h->kind == WindowKind::Dialog) {
+        if (QWidget* w = h->widget) w->setWindowTitle(ToQt(lpszString));
     } else {
-        SetControlText(m_hWnd, ToQt(lpszString));
+        SetControlText(h, ToQt(lpszString));
     }
 }
 
 void CWnd::GetWindowText(CString& rString) const {
-    if (!IsLive(m_hWnd)) {
+    const QtWindow* h = WindowOf(this);
+    if (h == nullptr) {
         rString.Empty();
         return;
     }
-    if (m_hWnd->kind == WindowKind::Dialog) {
-        QWidget* w = m_hWnd->widget;
+    if (h->kind == WindowKind::Dialog) {
+        QWidget* w = h->widget;
         rString = w ? FromQt(w->windowTitle()).c_str() : "";
     } else {
-        rString = FromQt(ControlText(m_hWnd)).c_str();
+        rString = FromQt(ControlText(h)).c_str();
     }
 }
 
@@ -103,7 +109,8 @@ CWnd* CWnd::SetFocus() {
 }
 
 CWnd* CWnd::GetFocus() {
-    return WndOf(HandleOf(QApplication::focusWidget()));
+    const QtWindow* h = WindowOfWidget(QApplication::focusWidget());
+    return h != nullptr ? h->wnd : nullptr;
 }
 
 CWnd* CWnd::SetCapture() {
@@ -113,7 +120,8 @@ CWnd* CWnd::SetCapture() {
 }
 
 CWnd* CWnd::GetCapture() {
-    return WndOf(HandleOf(QWidget::mouseGrabber()));
+    const QtWindow* h = WindowOfWidget(QWidget::mouseGrabber());
+    return h != nullptr ? h->wnd : nullptr;
 }
 
 BOOL ReleaseCapture() {
@@ -152,7 +160,7 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
         *lpRect = RECT{0, 0, 0, 0};
         return;
     }
-    const int border = BorderOf(m_hWnd);
+    const int border = BorderOf(WindowOf(this));
     *lpRect =
         RECT{0, 0, std::max(0, w->width() - 2 * border), std::max(0, w->height() - 2 * border)};
 }
@@ -160,7 +168,8 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
 void CWnd::ScreenToClient(LPRECT lpRect) const {
     QWidget* w = WidgetOf(this);
     if (w == nullptr || lpRect == nullptr) return;
-    const QPoint border(BorderOf(m_hWnd), BorderOf(m_hWnd));
+    const int edge = BorderOf(WindowOf(this));
+    const QPoint border(edge, edge);
     const QPoint topLeft = w->mapFromGlobal(QPoint(lpRect->left, lpRect->top)) - border;
     const QPoint bottomRight = w->mapFromGlobal(QPoint(lpRect->right, lpRect->bottom)) - border;
     *lpRect = RECT{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
@@ -177,10 +186,12 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         // Tell the window system without re-creating (and so re-placing) the window.
         w->overrideWindowFlags(flags);
         if (QWindow* native = w->windowHandle()) native->setFlags(flags);
-        if (top) {
-            m_hWnd->exStyle |= WS_EX_TOPMOST;
-        } else {
-            m_hWnd->exStyle &= ~WS_EX_TOPMOST;
+        if (QtWindow* h = WindowOf(this)) {
+            if (top) {
+                h->exStyle |= WS_EX_TOPMOST;
+            } else {
+                h->exStyle &= ~WS_EX_TOPMOST;
+            }
         }
     }
     if (!(nFlags & SWP_NOMOVE)) w->move(x, y);
@@ -189,8 +200,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 }
 
 CFont* CWnd::GetFont() const {
-    if (!IsLive(m_hWnd) || !m_hWnd->font) return nullptr;
-    return &m_hWnd->font->wrapper;
+    const QtWindow* h = WindowOf(this);
+    if (h == nullptr || !h->font) return nullptr;
+    return &h->font->wrapper;
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
@@ -203,11 +215,12 @@ void CWnd::Invalidate(BOOL bErase) {
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
-    QWidget* w = WidgetOf(this);
-    if (w == nullptr) return;
-    ++m_hWnd->invalidations;
-    m_hWnd->lastErase = bErase != FALSE;
-    const int border = BorderOf(m_hWnd);
+    QtWindow* h = WindowOf(this);
+    if (h == nullptr || !h->widget) return;
+    QWidget* w = h->widget;
+    ++h->invalidations;
+    h->lastErase = bErase != FALSE;
+    const int border = BorderOf(h);
     if (lpRect == nullptr) {
         w->update();
     } else {
@@ -220,24 +233,18 @@ void CWnd::UpdateWindow() {
     if (QWidget* w = WidgetOf(this)) w->repaint();
 }
 
-namespace {
-std::vector<std::unique_ptr<CDC>>& WindowDcs() {
-    static std::vector<std::unique_ptr<CDC>> dcs;
-    return dcs;
-}
-}  // namespace
-
 CDC* CWnd::GetDC() {
     QWidget* w = WidgetOf(this);
     if (w == nullptr) return nullptr;
     auto dc = std::make_unique<CDC>();
     BindDc(*dc, w, nullptr);
-    WindowDcs().push_back(std::move(dc));
-    return WindowDcs().back().get();
+    auto& dcs = Backend().windowDcs;
+    dcs.push_back(std::move(dc));
+    return dcs.back().get();
 }
 
 int CWnd::ReleaseDC(CDC* pDC) {
-    auto& dcs = WindowDcs();
+    auto& dcs = Backend().windowDcs;
     auto it = std::find_if(dcs.begin(), dcs.end(),
                            [pDC](const std::unique_ptr<CDC>& d) { return d.get() == pDC; });
     if (it == dcs.end()) return 0;
@@ -251,13 +258,12 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-    if (!IsLive(m_hWnd) || m_hWnd->kind != WindowKind::Dialog || !(m_hWnd->style & WS_SYSMENU)) {
-        return nullptr;
-    }
+    QtWindow* h = WindowOf(this);
+    if (h == nullptr || h->kind != WindowKind::Dialog || !(h->style & WS_SYSMENU)) return nullptr;
     if (bRevert) {
-        m_hWnd->systemMenu.reset();
-        EnsureSystemMenu(m_hWnd);
+        h->systemMenu.reset();
+        EnsureSystemMenu(h);
         return nullptr;
     }
-    return EnsureSystemMenu(m_hWnd);
+    return EnsureSystemMenu(h);
 }
