@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::fprintf(
         out, "wall_us=%lld cpu_us=%lld maxrss_kb=%ld status=%d\n", static_cast<long long>(wall),
-        static_cast<long long>(Us(usage.ru_utime) + Us(usage.ru_stime)), usage.ru_maxrss, code);
+        static_cast<long long>(Us(usage.ru_utime)) + static_cast<long long>(Us(usage.ru_stime)),
+        usage.ru_maxrss, code);
     std::fclose(out);
     return code;
 }

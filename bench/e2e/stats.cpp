@@ -195,8 +195,8 @@ int Table(const std::string& path) {
             const std::string lo = Format(*std::min_element(v.begin(), v.end()), d);
             const std::string hi = Format(*std::max_element(v.begin(), v.end()), d);
             std::string cell = Format(Median(v), d);
-            if (lo != hi) cell += " (" + lo + "–" + hi + ")";
-            out += " " + cell + " |";
+            if (lo != hi) cell.append(" (").append(lo).append("–").append(hi).append(")");
+            out.append(" ").append(cell).append(" |");
         }
         std::cout << out << "\n";
     }
