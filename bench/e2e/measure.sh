@@ -24,6 +24,8 @@ cpu_ticks() {
 clk_tck=$(getconf CLK_TCK)
 status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # --- the display ---------------------------------------------------------------
 Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$work/displayfd" \
   >"$out/logs/xvfb.log" 2>&1 &
@@ -119,7 +121,7 @@ set_box() {  # du_x du_y text
 # --- one run of one contender --------------------------------------------------
 printf '%s\t' "round:x" "interval ms:k" "contender:k" "clicks:0" "mean ms:3" "p50 ms:3" \
   "p99 ms:3" "max ms:2" "drift ms:1" "misplaced:0" "unpaired:0" "hold p50 ms:3" \
-  "CPU % of a core:1" >"$results"
+  "logger lag p99 ms:2" "CPU % of a core:1" >"$results"
 printf '%s\n' "Xvfb CPU %:1" >>"$results"
 
 run_one() {  # round contender interval_ms
@@ -129,7 +131,8 @@ run_one() {  # round contender interval_ms
   local expect=("${points[@]}")
   local cpu=nan xcpu=nan x0 x1 t0 t1
   start_logger "$n" "$log"
-  local timeout_s=$(( n * ms * 3 / 1000 + 15 ))
+  # Room for a contender several times too slow, or 8 ms a click at least.
+  local timeout_s=$(( n * ms * 3 / 1000 + n * 8 / 1000 + 15 ))
   case $c in
     vantrel)
       focus "$win"
@@ -224,7 +227,7 @@ commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?")
 git -C "$root" diff --quiet HEAD -- . ':!docs' 2>/dev/null || commit="$commit (with local changes)"
 {
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); commit $commit; build type ${build_type:-?}"
-  echo "- CPU: ${cpu_model:-?}; $(nproc) cores available (load average at the end: $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "- CPU: ${cpu_model:-?}; $(nproc) cores available (load average at the start: $load_start, at the end: $(cut -d' ' -f1-3 /proc/loadavg))"
   echo "- $(uname -sr); Debian $(cat /etc/debian_version 2>/dev/null || echo ?); Qt $(pkg libqt6widgets6); Xvfb $(pkg xvfb); xdotool $(pkg xdotool)"
   echo "- display: Xvfb $screen, $([[ $wm -eq 1 ]] && echo "openbox" || echo "no window manager"); $rounds round(s); ${counts[10]} clicks at 10 ms, ${counts[1]} at 1 ms"
 } >"$out/machine.md"

@@ -233,9 +233,13 @@ Medians over the rounds, range (min–max) in brackets. Periods are
 press-to-press as seen by the logger. Drift is last click − first click −
 (clicks − 1) × interval. Misplaced: a press away from every point the
 contender was given; unpaired: a press without its release or the reverse.
-Hold is press to release. CPU is user + system time of the clicking process
-over the run's wall time (for the program: from Enter to the last release);
-Xvfb CPU is the X server's over the same time.
+Hold is press to release. Logger lag is how late the logger read a press
+after the X server made it (its read time less the event's server time, both
+on the monotonic clock; the server's is in whole ms, so lag reads up to 1 ms
+high): a large lag means the tail of that run is the measuring end's. CPU is
+user + system time of the clicking process over the run's wall time (for the
+program: from Enter to the last release); Xvfb CPU is the X server's over the
+same time.
 
 $(cat "$out/clicks.md")
 
@@ -254,9 +258,10 @@ its round.
 ## Reading the numbers
 
 - The logger stamps an event when it reads it, so its own wake-up delay is in
-  every period. The deadline loop shows what that leaves on this machine: its
-  periods are as exact as the kernel's timers, so its tail is the logger and
-  the X server being scheduled late. Compare contenders within one run.
+  every period; the logger lag column shows how large it was. The deadline
+  loop shows what that leaves on this machine: its periods are as exact as the
+  kernel's timers, so its tail is the logger and the X server being scheduled
+  late. Compare contenders within one run.
 - The machine may be shared: the load average is noted above. The spread
   between rounds is mostly other load.
 - The program's CPU comes from \`/proc/<pid>/stat\` in clock ticks (10 ms), the

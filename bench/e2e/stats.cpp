@@ -2,22 +2,26 @@
 //
 //   e2e_stats run LOG PERIOD_US "x,y x,y ..." PERIODS_OUT
 //       Reads a click logger's file and prints one tab-separated line:
-//       clicks mean p50 p99 max drift misplaced unpaired hold_p50
+//       clicks mean p50 p99 max drift misplaced unpaired hold_p50 lag_p99
 //       (times in ms). Periods are press-to-press; drift is
 //       last - first - (clicks - 1) * period; a press away from every given
 //       point is misplaced; a press while its button is down, a release while
 //       it is up, and a press never released are unpaired; hold is press to
-//       release. The periods go to PERIODS_OUT, one per line, in ms.
+//       release. Lag is the logger's read time less the event's server time
+//       (both CLOCK_MONOTONIC; the server's in whole ms, so a lag reads up to
+//       1 ms high): how late the measuring end saw the presses.
+//       The periods go to PERIODS_OUT, one per line, in ms.
 //
 //   e2e_stats table TSV
 //       Reads rows of results with a header line whose columns are named
 //       "title:k" (a key: rows with equal keys are one group) or
-//       "title:D" (a number shown with D decimals) or "title:x" (not shown), and prints a Markdown
-//       table with one row per group, in order of first appearance: each
-//       number is the median over the group's rows, followed by its range
-//       (min–max) when the rows differ.
+//       "title:D" (a number shown with D decimals) or "title:x" (not
+//       shown), and prints a Markdown table with one row per group, in order of first appearance:
+//       each number is the median over the group's rows, followed by its range (min–max) when the
+//       rows differ.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,18 +70,25 @@ int Run(const std::string& logPath, double periodUs, const std::string& pointTex
     }
     const std::vector<Point> points = ParsePoints(pointText);
     std::vector<long long> pressTimes;
-    std::vector<double> holds;
+    std::vector<double> holds, lags;
     std::map<int, long long> downSince;  // button -> press time, while held
     long misplaced = 0, unpaired = 0;
     for (std::string line; std::getline(log, line);) {
         char kind[16] = {};
         int button = 0, x = 0, y = 0;
         long long t = 0;
-        if (std::sscanf(line.c_str(), "%15s %d %d %d %lld", kind, &button, &x, &y, &t) != 5) {
+        unsigned long serverMs = 0;
+        if (std::sscanf(line.c_str(), "%15s %d %d %d %lld %lu", kind, &button, &x, &y, &t,
+                        &serverMs) != 6) {
             continue;
         }
         if (std::string(kind) == "press") {
             pressTimes.push_back(t);
+            // Server time is the monotonic clock in ms, wrapped at 32 bits.
+            const auto readMs = static_cast<std::uint32_t>(t / 1000);
+            const auto lagMs =
+                static_cast<std::int32_t>(readMs - static_cast<std::uint32_t>(serverMs));
+            lags.push_back(lagMs + static_cast<double>(t % 1000) / 1000.0);
             const bool atPoint = std::any_of(points.begin(), points.end(),
                                              [&](const Point& p) { return p.x == x && p.y == y; });
             if (!atPoint) ++misplaced;
@@ -110,9 +121,9 @@ int Run(const std::string& logPath, double periodUs, const std::string& pointTex
         drift = span - static_cast<double>(n - 1) * periodUs / 1000.0;
         maxPeriod = *std::max_element(periods.begin(), periods.end());
     }
-    std::printf("%zu\t%.4f\t%.4f\t%.4f\t%.4f\t%.3f\t%ld\t%ld\t%.4f\n", n, mean,
+    std::printf("%zu\t%.4f\t%.4f\t%.4f\t%.4f\t%.3f\t%ld\t%ld\t%.4f\t%.3f\n", n, mean,
                 Quantile(periods, 0.5), Quantile(periods, 0.99), maxPeriod, drift, misplaced,
-                unpaired, Quantile(holds, 0.5));
+                unpaired, Quantile(holds, 0.5), Quantile(lags, 0.99));
     return 0;
 }
 
