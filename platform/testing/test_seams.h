@@ -76,6 +76,16 @@ bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent);
 bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent);
 // The period the timer runs at (after clamping); nullopt when not set.
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent);
+// The deadline of the timer's next tick on the timers' monotonic clock, in
+// nanoseconds; nullopt when not set.
+std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent);
+// The timers' monotonic clock set by hand, in nanoseconds. A timer started
+// while it is set waits on this clock alone: each SetTimerClock ticks every
+// such timer whose deadline it reaches once, as a late wake-up would (the
+// tick goes through pre-translation and the map). UseRealTimerClock goes
+// back to the real clock; timers started meanwhile no longer tick.
+void SetTimerClock(std::int64_t nowNs);
+void UseRealTimerClock();
 
 // --- Modal dialogs ---------------------------------------------------------
 // The next DoModal runs `action` inside its modal loop once the dialog is

@@ -86,14 +86,67 @@ TEST_F(FrameworkGui, QueuedMessagesArePreTranslatedFromTheControlUpBeforeDispatc
     }
 }
 
-TEST_F(FrameworkGui, RealTimersTickThroughPreTranslation) {
+// On the real clock, every deadline the timer waits for lies on the grid of its first one.
+TEST_F(FrameworkGui, RealTimersTickThroughPreTranslationOnTheirDeadlineGrid) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
+        constexpr std::int64_t kPeriod = 1000000;  // 1 ms in ns
         d.SetTimer(3, 1, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return d.timerTicks >= 3; }));
+        const std::int64_t first = FrameworkTest::TimerDeadline(&d, 3).value();
+        std::vector<std::int64_t> deadlines{first};
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::int64_t now = FrameworkTest::TimerDeadline(&d, 3).value();
+            if (now != deadlines.back()) deadlines.push_back(now);
+            return d.timerTicks >= 5;
+        }));
         d.KillTimer(3);
-        EXPECT_GE(Entries(d.log, WM_TIMER).size(), 3u);
+        EXPECT_GE(Entries(d.log, WM_TIMER).size(), 5u);
         EXPECT_EQ(d.timerIds.front(), 3u);
+        for (size_t i = 1; i < deadlines.size(); ++i) {
+            EXPECT_GT(deadlines[i], deadlines[i - 1]);
+            EXPECT_EQ((deadlines[i] - first) % kPeriod, 0) << "deadline " << i;
+        }
+    });
+}
+
+// On a clock set by hand: a period counts from the previous deadline however late its tick
+// came, and a tick more than a period late skips to the next deadline of the same grid.
+TEST_F(FrameworkGui, TimerDeadlinesCountFromThePreviousDeadlineAndSkipWhatWasMissed) {
+    constexpr std::int64_t kMs = 1000000;
+    constexpr std::int64_t kStart = 5000 * kMs;
+    FrameworkTest::SetTimerClock(kStart);
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.SetTimer(4, 10, nullptr);
+        d.SetTimer(5, 0, nullptr);  // 0 ms runs at 1 ms
+        EXPECT_EQ(FrameworkTest::TimerDeadline(&d, 4), kStart + 10 * kMs);
+        EXPECT_EQ(FrameworkTest::TimerDeadline(&d, 5), kStart + 1 * kMs);
+        d.KillTimer(5);
+        d.log.clear();
+        struct Step {
+            std::int64_t clock;
+            int ticks;
+            std::int64_t next;
+        };
+        const Step steps[] = {
+            {kStart + 10 * kMs - 1, 0, kStart + 10 * kMs},      // not due yet
+            {kStart + 10 * kMs + kMs / 3, 1, kStart + 20 * kMs},  // late, the grid holds
+            {kStart + 20 * kMs, 1, kStart + 30 * kMs},            // on time
+            {kStart + 45 * kMs, 1, kStart + 50 * kMs},            // 30 and 40 are skipped
+            {kStart + 49 * kMs, 0, kStart + 50 * kMs},
+            {kStart + 50 * kMs, 1, kStart + 60 * kMs},
+        };
+        int ticks = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.clock - kStart);
+            const int before = d.timerTicks;
+            FrameworkTest::SetTimerClock(step.clock);
+            EXPECT_EQ(d.timerTicks - before, step.ticks);
+            EXPECT_EQ(FrameworkTest::TimerDeadline(&d, 4), step.next);
+            ticks += step.ticks;
+        }
+        EXPECT_EQ(Entries(d.log, WM_TIMER).size(), static_cast<size_t>(ticks));
+        d.KillTimer(4);
     });
 }
 

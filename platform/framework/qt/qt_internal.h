@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,7 +25,7 @@
 #include "dialog_template.h"
 
 class QEventLoop;
-class QTimer;
+class QSocketNotifier;
 
 enum class WindowKind {
     Dialog,
@@ -113,13 +112,15 @@ struct QtWindow {
     int baseUnitsX = 0, baseUnitsY = 0;
 };
 
-// A window timer: absolute deadlines on the steady clock.
+// A window timer: absolute deadlines on CLOCK_MONOTONIC, in nanoseconds,
+// armed on a timerfd that the event loop watches.
 struct TimerEntry {
     HWND window;
     UINT_PTR id;
     unsigned periodMs;
-    std::chrono::steady_clock::time_point deadline;
-    QTimer* timer = nullptr;  // owned: released with deleteLater when stopped
+    std::int64_t deadline = 0;  // of the next tick
+    int fd = -1;                // none for hand-fired timers and a hand-set clock
+    QSocketNotifier* notifier = nullptr;  // owned: released with deleteLater when stopped
 };
 
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
@@ -138,7 +139,8 @@ struct BackendState {
 
     // Timers.
     std::vector<std::unique_ptr<TimerEntry>> timers;
-    bool manualTimers = false;  // tests fire them by hand
+    bool manualTimers = false;                  // tests fire them by hand
+    std::optional<std::int64_t> timerClock;     // a monotonic clock set by hand (ns)
 
     // Fonts, icons, cursors, brushes.
     std::map<UINT, std::unique_ptr<IconHandle>> icons;
@@ -221,6 +223,11 @@ void KillAllTimers();
 void SetManualTimers(bool manual);
 bool FireTimer(HWND hwnd, UINT_PTR id);
 std::optional<unsigned> TimerPeriod(HWND hwnd, UINT_PTR id);
+// The deadline of a timer's next tick on the monotonic clock (ns).
+std::optional<std::int64_t> TimerDeadline(HWND hwnd, UINT_PTR id);
+// A monotonic clock set by hand (nullopt: the real one). While it is set,
+// timers started are not armed: SetTimerClock ticks the ones it makes due.
+void SetTimerClock(std::optional<std::int64_t> nowNs);
 
 // The system menu.
 void ShowSystemMenu(QtWindow* w, const QPoint& globalPos);

@@ -95,6 +95,7 @@ void Reset() {
     testing_internal::ResetPortableSeams();
     ModalActions().clear();
     SetManualTimers(false);
+    qtb::SetTimerClock(std::nullopt);
 }
 
 void UseManualTimers(bool manual) {
@@ -112,6 +113,19 @@ bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
     if (WindowOf(pWnd) == nullptr) return std::nullopt;
     return qtb::TimerPeriod(pWnd->m_hWnd, nIDEvent);
+}
+
+std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    if (WindowOf(pWnd) == nullptr) return std::nullopt;
+    return qtb::TimerDeadline(pWnd->m_hWnd, nIDEvent);
+}
+
+void SetTimerClock(std::int64_t nowNs) {
+    qtb::SetTimerClock(nowNs);
+}
+
+void UseRealTimerClock() {
+    qtb::SetTimerClock(std::nullopt);
 }
 
 void QueueModalAction(std::function<void(CDialog&)> action) {
