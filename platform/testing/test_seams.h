@@ -119,8 +119,13 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id);
 bool IsSystemMenuOpen(CWnd* pWnd);
 
 // --- Looking at windows ----------------------------------------------------
-// How many times the window was invalidated, and whether the last one erased.
+// How many times the window was invalidated (Invalidate, or a new window text), and
+// whether the last one erased.
 int InvalidationCount(const CWnd* pWnd);
+// How many paint messages the window got.
+int PaintCount(const CWnd* pWnd);
+// The window's controls, in template order.
+std::vector<CWnd*> Children(const CWnd* pWnd);
 bool LastInvalidationErased(const CWnd* pWnd);
 // Whether the pointing hand is the window's cursor now.
 bool ShowsHandCursor(const CWnd* pWnd);

@@ -394,6 +394,19 @@ TEST_F(FrameworkGui, PullReadsControlsAndClicksChangeThemFirst) {
         Button(d, kRadioA)->SetCheck(BST_UNCHECKED);
         ASSERT_TRUE(d.UpdateData(TRUE));
         EXPECT_EQ(d.m_radio, -1);
+
+        // Each box's last reading is its own, and an unchanged text still sets its value.
+        d.GetDlgItem(kFirst)->SetWindowText("5");
+        d.GetDlgItem(kNumber)->SetWindowText("7");
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        d.GetDlgItem(kFirst)->SetWindowText("7");
+        d.GetDlgItem(kNumber)->SetWindowText("5");
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_first, 7u);
+        EXPECT_EQ(d.m_number, 5u);
+        d.m_first = 99;
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_first, 7u);
     });
 }
 
@@ -516,12 +529,24 @@ TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
         edit->GetSel(start, end);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(end, 2);
+        const int invalidated = FrameworkTest::InvalidationCount(edit);
         d.m_number = 56;
         d.UpdateData(FALSE);  // a new text replaces the old, selection and all
         edit->GetSel(start, end);
         EXPECT_EQ(start, end);
         EXPECT_EQ(TextOf(d, kNumber), "56");
+        EXPECT_EQ(FrameworkTest::InvalidationCount(edit), invalidated + 1);
         EXPECT_EQ(d.m_probe.subclassCalls, 1);
+
+        // Setting the text a control already shows does nothing at all.
+        for (CWnd* control : {static_cast<CWnd*>(edit), d.GetDlgItem(kOther),
+                              d.GetDlgItem(kGroupEnd)}) {
+            CString same;
+            control->GetWindowText(same);
+            const int before = FrameworkTest::InvalidationCount(control);
+            control->SetWindowText(same);
+            EXPECT_EQ(FrameworkTest::InvalidationCount(control), before) << same.str();
+        }
     });
 }
 

@@ -223,6 +223,50 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
     });
 }
 
+// A period's work costs only what changed: its push sets a new text in the click count
+// alone, and only that field is repainted, not the group box or the dialog behind it. A
+// push with nothing changed touches no control.
+TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(3, 4);
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);  // the elapsed time shows from the first tick on
+        ft::PumpPending();
+        std::vector<CWnd*> windows = ft::Children(&dlg);
+        windows.push_back(&dlg);
+        CWnd* const clickCount = dlg.GetDlgItem(IDC_CLICK_COUNT);
+        auto counts = [&windows](int (*count)(const CWnd*)) {
+            std::vector<int> each;
+            for (const CWnd* w : windows) each.push_back(count(w));
+            return each;
+        };
+        const std::vector<int> invalidated = counts(&ft::InvalidationCount);
+        const std::vector<int> painted = counts(&ft::PaintCount);
+
+        Tick(dlg);
+        ft::PumpPending();
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
+        const std::vector<int> invalidatedAfter = counts(&ft::InvalidationCount);
+        const std::vector<int> paintedAfter = counts(&ft::PaintCount);
+        for (size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i] == &dlg ? std::string("the dialog")
+                                            : "control " + std::to_string(i));
+            const bool changed = windows[i] == clickCount;
+            EXPECT_EQ(invalidatedAfter[i] - invalidated[i], changed ? 1 : 0);
+            if (changed) {
+                EXPECT_GE(paintedAfter[i] - painted[i], 1);
+            } else {
+                EXPECT_EQ(paintedAfter[i], painted[i]);
+            }
+        }
+
+        dlg.UpdateData(FALSE);
+        ft::PumpPending();
+        EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
+        EXPECT_EQ(counts(&ft::PaintCount), paintedAfter);
+    });
+}
+
 TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(1, 1);

@@ -105,6 +105,7 @@ struct QtWindow {
     int menuCommandsSent = 0;
     PendingDefault* pending = nullptr;
     int invalidations = 0;
+    int paints = 0;  // paint messages routed to the window
     bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
@@ -132,6 +133,7 @@ struct BackendState {
 
     // Routing.
     Qt::KeyboardModifiers modifiers;                // of the input being handled (GetKeyState)
+    QPoint lastPointer;                             // screen position of the last mouse event
     int paintDepth = 0;                             // paint events being routed, nested ones too
     QPointer<QWidget> lostFocus;                    // the widget that lost the focus last
     QEvent::Type postedMessageType = QEvent::None;  // registered on first use
@@ -236,6 +238,8 @@ CMenu* EnsureSystemMenu(QtWindow* w);
 // Widgets.
 QWidget* CreateControlWidget(QtWindow* w, const ControlTemplate& c, QWidget* parent);
 QWidget* CreateDialogWidget(QtWindow* w);
+// Once a dialog's controls stand in place: how each of them paints.
+void PlaceControlsDone(QtWindow* dialog);
 void SetControlText(QtWindow* w, const QString& text);
 QString ControlText(const QtWindow* w);
 

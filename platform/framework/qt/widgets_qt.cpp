@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 
 #include "qt_internal.h"
@@ -82,6 +85,104 @@ private:
 class GroupBoxWidget : public Routed<QGroupBox> {
 public:
     explicit GroupBoxWidget(QWidget* parent) : Routed<QGroupBox>(parent) {}
+
+    // What QGroupBox paints, into any painter placed on the group box's
+    // top left, without a paint event.
+    void PaintFrame(QPainter& painter) const {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        painter.save();
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        painter.restore();
+    }
+    // Everything that PaintFrame depends on.
+    struct Look {
+        QRect geometry;
+        QString title;
+        bool enabled;
+        qint64 palette;
+        QString font;
+        bool operator==(const Look& o) const {
+            return geometry == o.geometry && title == o.title && enabled == o.enabled &&
+                   palette == o.palette && font == o.font;
+        }
+    };
+    Look CurrentLook() const {
+        return Look{geometry(), title(), isEnabled(), palette().cacheKey(), font().key()};
+    }
+};
+
+// An edit paints opaquely: its text changes (the click count every period)
+// then repaint the edit alone, not the dialog and the group box beneath it.
+// What lies beneath (the dialog's background and group boxes) is drawn once
+// into a backdrop and reused while none of it changes. An edit with any
+// other control beneath it stays transparent, as Qt's own edits are.
+class Backdrop {
+public:
+    // Whether the backdrop of `edit` is known: only group boxes beneath it.
+    static bool Known(const QWidget* edit) {
+        const QWidget* parent = edit->parentWidget();
+        if (parent == nullptr || edit->isWindow()) return false;
+        for (const QObject* o : parent->children()) {
+            if (o == edit) return true;  // children() runs bottom to top
+            const auto* sibling = qobject_cast<const QWidget*>(o);
+            if (sibling == nullptr || sibling->isWindow() || sibling->isHidden() ||
+                !sibling->geometry().intersects(edit->geometry())) {
+                continue;
+            }
+            if (dynamic_cast<const GroupBoxWidget*>(sibling) == nullptr) return false;
+        }
+        return false;
+    }
+
+    void Paint(QWidget* edit, QPainter& painter) {
+        const QWidget* parent = edit->parentWidget();
+        Key key{edit->geometry(), edit->devicePixelRatioF(), parent->palette().cacheKey(),
+                edit->style(), {}};
+        std::vector<const GroupBoxWidget*> beneath;
+        for (const QObject* o : parent->children()) {
+            if (o == edit) break;
+            const auto* box = dynamic_cast<const GroupBoxWidget*>(o);
+            if (box != nullptr && !box->isHidden() &&
+                box->geometry().intersects(edit->geometry())) {
+                beneath.push_back(box);
+                key.boxes.push_back(box->CurrentLook());
+            }
+        }
+        if (pixmap_.isNull() || !(key == key_)) {
+            key_ = std::move(key);
+            pixmap_ = QPixmap(edit->size() * key_.ratio);
+            pixmap_.setDevicePixelRatio(key_.ratio);
+            QPainter p(&pixmap_);
+            p.fillRect(QRect(QPoint(0, 0), edit->size()),
+                       parent->palette().brush(parent->backgroundRole()));
+            for (const GroupBoxWidget* box : beneath) {
+                p.save();
+                p.translate(box->pos() - edit->pos());
+                box->PaintFrame(p);
+                p.restore();
+            }
+        }
+        painter.drawPixmap(0, 0, pixmap_);
+    }
+
+private:
+    struct Key {
+        QRect geometry;
+        qreal ratio = 1;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        std::vector<GroupBoxWidget::Look> boxes;
+        bool operator==(const Key& o) const {
+            return geometry == o.geometry && ratio == o.ratio && palette == o.palette &&
+                   style == o.style && boxes == o.boxes;
+        }
+    };
+    Key key_;
+    QPixmap pixmap_;
 };
 
 class EditWidget : public Routed<QLineEdit> {
@@ -89,7 +190,28 @@ public:
     EditWidget(QWidget* parent, bool digitsOnly)
         : Routed<QLineEdit>(parent), digitsOnly_(digitsOnly) {}
 
+    // Opaque where its backdrop is known; called once the dialog's controls
+    // stand in place, and again whenever the edit moves.
+    void UpdateOpacity() { setAttribute(Qt::WA_OpaquePaintEvent, Backdrop::Known(this)); }
+
 protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+            QPainter painter(this);  // done before the edit's own painter begins
+            painter.setClipRegion(e->region());
+            backdrop_.Paint(this, painter);
+        }
+        QLineEdit::paintEvent(e);
+    }
+    void moveEvent(QMoveEvent* e) override {
+        QLineEdit::moveEvent(e);
+        UpdateOpacity();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QLineEdit::resizeEvent(e);
+        UpdateOpacity();
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         // ES_NUMBER refuses typed characters other than digits; pasting is not filtered.
         const bool command =
@@ -108,6 +230,7 @@ protected:
 
 private:
     bool digitsOnly_;
+    Backdrop backdrop_;
 };
 
 class ListBoxWidget : public Routed<QListWidget> {
@@ -322,7 +445,15 @@ QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* par
     return widget;
 }
 
+// The same text again changes nothing: no new layout, no repaint.
+void PlaceControlsDone(QtWindow* dialog) {
+    for (QtWindow* ch : dialog->children) {
+        if (auto* edit = dynamic_cast<EditWidget*>(ch->widget.data())) edit->UpdateOpacity();
+    }
+}
+
 void SetControlText(QtWindow* h, const QString& text) {
+    if (ControlText(h) == text) return;
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -342,8 +473,9 @@ void SetControlText(QtWindow* h, const QString& text) {
             }
             break;
         default:
-            break;
+            return;
     }
+    ++h->invalidations;  // a new text repaints the control
 }
 
 QString ControlText(const QtWindow* h) {

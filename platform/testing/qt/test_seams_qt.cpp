@@ -264,6 +264,19 @@ int InvalidationCount(const CWnd* pWnd) {
     return h != nullptr ? h->invalidations : 0;
 }
 
+int PaintCount(const CWnd* pWnd) {
+    const QtWindow* h = WindowOf(pWnd);
+    return h != nullptr ? h->paints : 0;
+}
+
+std::vector<CWnd*> Children(const CWnd* pWnd) {
+    std::vector<CWnd*> children;
+    if (const QtWindow* h = WindowOf(pWnd)) {
+        for (const QtWindow* child : h->children) children.push_back(child->wnd);
+    }
+    return children;
+}
+
 bool LastInvalidationErased(const CWnd* pWnd) {
     const QtWindow* h = WindowOf(pWnd);
     return h != nullptr && h->lastErase;
