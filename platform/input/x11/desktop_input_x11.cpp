@@ -38,15 +38,15 @@ public:
         return ScreenPoint{rootX, rootY};
     }
 
-    // Each call waits for the server, so the effect is there for every other program, in
-    // order, when it returns.
+    // The move and the release wait for the server, so their effect is there for every other
+    // program, in order, when they return; a press waits in Xlib's buffer and goes with its
+    // release, in one write.
     void SetCursorPos(std::int32_t x, std::int32_t y) override {
         XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
         XSync(m_display, False);
     }
     void PressButton(MouseButton button) override {
         XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
-        XSync(m_display, False);
         Held(button) = true;
     }
     void ReleaseButton(MouseButton button) override {
