@@ -130,6 +130,7 @@ struct BackendState {
     std::uintptr_t lastSerial = 0;
     std::unordered_map<HWND, std::unique_ptr<QtWindow>> windows;
     std::vector<QtWindow*> order;
+    std::unordered_map<const QWidget*, HWND> widgetHandles;  // TagWidget, until the window ends
 
     // Routing.
     Qt::KeyboardModifiers modifiers;                // of the input being handled (GetKeyState)
