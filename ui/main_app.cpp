@@ -1,5 +1,9 @@
 #include "main_app.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "end_request.h"
 #include "resource.h"
 #include "main_dlg.h"
 
@@ -30,6 +34,14 @@ BOOL CMainApp::InitInstance() {
     }
     CMainDlg dlg(*m_desktop);
     m_pMainWnd = &dlg;
+    // Asked to end from outside (SIGTERM, SIGINT, SIGHUP): served between two clicks, never
+    // inside one, and each click is sent whole, so no button is left held down. The run ends
+    // there and then; the X server gives up the key grabs with the program's connections.
+    CEndRequestWatch endRequests([&dlg](int exitCode) {
+        dlg.EndRunNow();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    });
     dlg.DoModal();
     m_pMainWnd = nullptr;
     return FALSE;
