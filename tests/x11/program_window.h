@@ -3,6 +3,7 @@
 // points given in the dialog's units can be clicked on the screen.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,8 +36,12 @@ public:
     // The main window's size in dialog units.
     static constexpr int kWidthDu = 239, kHeightDu = 289;
 
-    ProgramWindow(const std::string& program, const std::string& title) : m_process({program}) {
-        if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000}) ||
+    // `whileWaiting` runs between the looks for the window, e.g. to answer a start-up box.
+    ProgramWindow(const std::string& program, const std::string& title,
+                  const std::function<void()>& whileWaiting = {})
+        : m_process({program}) {
+        if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000},
+                       whileWaiting) ||
             !Ok({"xdotool", "windowfocus", "--sync", m_id})) {
             m_id.clear();
             return;
