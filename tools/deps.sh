@@ -3,10 +3,11 @@
 # is missing. Usage: tools/deps.sh [build|test]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-dejavu-core
-          xdg-utils)
+packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev
+          fonts-dejavu-core xdg-utils)
 if [[ "${1:-build}" == test ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
+             openbox)
 fi
 
 missing=()
