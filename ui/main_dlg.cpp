@@ -100,7 +100,8 @@ void CMainDlg::ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures) 
     for (const HotkeyFailure& failure : failures) {
         std::string line = "\n" + failure.keyName + ": " + failure.reason + ". ";
         if (failure.listened) {
-            const char* does = failure.vk == VK_ESCAPE ? " still stops a run" : " still pauses a run";
+            const char* does =
+                failure.vk == VK_ESCAPE ? " still stops a run" : " still pauses a run";
             line += failure.keyName + does + ", but other programs receive it too.";
         } else {
             line += "Vantrel runs without it.";

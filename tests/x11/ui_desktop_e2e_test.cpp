@@ -124,7 +124,8 @@ protected:
     }
 
     // Everything `target` reports until the key `marker` arrives there.
-    static std::vector<std::string> LinesUntilKey(XTargetWindow& target, const std::string& marker) {
+    static std::vector<std::string> LinesUntilKey(XTargetWindow& target,
+                                                  const std::string& marker) {
         std::vector<std::string> lines;
         const auto found = target.Output().ReadLineMatching(
             [&](const std::string& line) { return line == "key " + marker; }, 10s, {}, &lines);
@@ -220,7 +221,8 @@ TEST_F(DesktopEndToEndTest, EscStopsARunUnderOpenboxWithItsDefaultConfiguration)
 // start-up box says ESC is not kept from other programs; ESC still stops a run, and pressed in
 // Vantrel's own window it neither closes the window nor does anything else.
 TEST_F(DesktopEndToEndTest, EscHeldByAnotherProgramStillStopsAndDoesNotCloseTheWindow) {
-    XTargetWindow& holder = AddTarget("ESC holder", "50x50+1200+0", {"--hold", "Escape", "--replay"});
+    XTargetWindow& holder =
+        AddTarget("ESC holder", "50x50+1200+0", {"--hold", "Escape", "--replay"});
     XTargetWindow& target = AddTarget("Target", "400x1000+0+0");
     bool boxAnswered = false;
     StartProgram([&] {

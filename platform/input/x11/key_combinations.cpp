@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr const char* kModifierNames[8] = {"Shift", "CapsLock", "Ctrl",  "Alt",
-                                           "NumLock", "Mod3",   "Super", "AltGr"};
+constexpr const char* kModifierNames[8] = {"Shift",   "CapsLock", "Ctrl",  "Alt",
+                                           "NumLock", "Mod3",     "Super", "AltGr"};
 constexpr unsigned kLockModifiers = 0x02 | 0x10;  // LockMask, Mod2Mask
 
 }  // namespace

@@ -251,7 +251,9 @@ void FindKeyCodes(KeyboardHook& hook, std::vector<HotkeyFailure>* failures) {
             hook.codes.push_back({&key, static_cast<KeyCode>(code), {}, {}, {}});
             found = true;
         }
-        if (!found) AddFailure(failures, key.vk, key.keyName, "the keyboard has no such key", false);
+        if (!found) {
+            AddFailure(failures, key.vk, key.keyName, "the keyboard has no such key", false);
+        }
     }
     if (map != nullptr) XFree(map);
 }
@@ -281,7 +283,9 @@ void GrabEveryCombination(KeyboardHook& hook) {
     for (const Attempt& attempt : attempts) {
         while (next < errors.size() && errors[next].serial < attempt.serial) ++next;
         if (next < errors.size() && errors[next].serial == attempt.serial) {
-            if (attempt.code->held.none()) attempt.code->reason = GrabErrorText(display, errors[next]);
+            if (attempt.code->held.none()) {
+                attempt.code->reason = GrabErrorText(display, errors[next]);
+            }
             attempt.code->held.set(attempt.modifiers);
         } else {
             attempt.code->grabbed.set(attempt.modifiers);
@@ -292,8 +296,9 @@ void GrabEveryCombination(KeyboardHook& hook) {
 // Raw key events from every keyboard, selected on the root window where some combination of a
 // key is held elsewhere. Raw events reach every client that selects them (XInput 2.1 on).
 void ListenWhereHeld(KeyboardHook& hook) {
-    const bool anyHeld = std::any_of(hook.codes.begin(), hook.codes.end(),
-                                     [](const KeyboardHook::Code& code) { return code.held.any(); });
+    const bool anyHeld =
+        std::any_of(hook.codes.begin(), hook.codes.end(),
+                    [](const KeyboardHook::Code& code) { return code.held.any(); });
     if (!anyHeld) return;
     int event = 0;
     int error = 0;
