@@ -34,6 +34,7 @@ int AfxWinMain(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(keptArgc, argv);
     qtb::RegisterCleanup();
+    qtb::TrimX11KeyboardEvents();
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
     QApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));

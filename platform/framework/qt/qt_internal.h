@@ -244,6 +244,9 @@ void PlaceControlsDone(QtWindow* dialog);
 void SetControlText(QtWindow* w, const QString& text);
 QString ControlText(const QtWindow* w);
 
+// On X11: no XKB state events for pointer buttons on the toolkit's connection.
+void TrimX11KeyboardEvents();
+
 void RegisterCleanup();
 void ClearGdi();
 
