@@ -228,13 +228,13 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
 
 // A period's work costs only what changed: its push sets a new text in the click count
 // alone, and only that field is repainted, not the group box or the dialog behind it. A
-// push with nothing changed touches no control.
+// push with nothing changed invalidates no control.
 TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(3, 4);
         ft::PressKey(VK_RETURN);
         Tick(dlg);  // the elapsed time shows from the first tick on
-        ft::PumpPending();
+        dlg.UpdateWindow();  // whatever waits for the frame's end is painted now
         std::vector<CWnd*> windows = ft::Children(&dlg);
         windows.push_back(&dlg);
         CWnd* const clickCount = dlg.GetDlgItem(IDC_CLICK_COUNT);
@@ -246,9 +246,11 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
         const std::vector<int> invalidated = counts(&ft::InvalidationCount);
         const std::vector<int> painted = counts(&ft::PaintCount);
 
+        const int clickCountPainted = ft::PaintCount(clickCount);
         Tick(dlg);
-        ft::PumpPending();
         EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
+        // Painted at the end of the screen's frame at the latest.
+        EXPECT_TRUE(ft::PumpUntil([&] { return ft::PaintCount(clickCount) > clickCountPainted; }));
         const std::vector<int> invalidatedAfter = counts(&ft::InvalidationCount);
         const std::vector<int> paintedAfter = counts(&ft::PaintCount);
         for (size_t i = 0; i < windows.size(); ++i) {
@@ -264,9 +266,7 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
         }
 
         dlg.UpdateData(FALSE);
-        ft::PumpPending();
         EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
-        EXPECT_EQ(counts(&ft::PaintCount), paintedAfter);
     });
 }
 

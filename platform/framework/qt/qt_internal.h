@@ -136,6 +136,7 @@ struct BackendState {
     Qt::KeyboardModifiers modifiers;                // of the input being handled (GetKeyState)
     QPoint lastPointer;                             // screen position of the last mouse event
     int paintDepth = 0;                             // paint events being routed, nested ones too
+    int paintingNow = 0;                            // inside UpdateWindow
     QPointer<QWidget> lostFocus;                    // the widget that lost the focus last
     QEvent::Type postedMessageType = QEvent::None;  // registered on first use
     std::vector<std::unique_ptr<CDC>> windowDcs;    // from GetDC until ReleaseDC

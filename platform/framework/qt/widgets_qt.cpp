@@ -2,6 +2,7 @@
 // paint, and the system menu.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
@@ -40,9 +42,45 @@ protected:
     }
 };
 
+// A window repaints at most once a frame of its screen: a run at a period of 1 ms changes
+// the click count a thousand times a second, and a screen shows sixty. A repaint asked for
+// within a frame of the last one waits for the frame's end, and then paints everything
+// asked for meanwhile at once.
 class DialogWidget : public Routed<QWidget> {
 public:
-    DialogWidget() : Routed<QWidget>(nullptr, Qt::Window) {}
+    DialogWidget() : Routed<QWidget>(nullptr, Qt::Window) {
+        held_.setSingleShot(true);
+        held_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&held_, &QTimer::timeout, this, [this] {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+        });
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest && Backend().paintingNow == 0) {
+            const qint64 frame = FrameNs();
+            const qint64 since = lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : frame;
+            if (since < frame) {
+                // Qt still counts a request as sent, so it sends no other until this one.
+                if (!held_.isActive()) held_.start(static_cast<int>((frame - since) / 1000000) + 1);
+                return true;
+            }
+            lastPaint_.start();
+        }
+        return Routed<QWidget>::event(e);
+    }
+
+private:
+    qint64 FrameNs() const {
+        const QScreen* shown = screen();
+        const qreal rate = shown != nullptr ? shown->refreshRate() : 0;
+        return static_cast<qint64>(1e9 / (rate >= 24 && rate <= 480 ? rate : 60));
+    }
+
+    QElapsedTimer lastPaint_;
+    QTimer held_;
 };
 
 class PushButtonWidget : public Routed<QPushButton> {
