@@ -1,7 +1,9 @@
 // Fonts, display contexts, stock objects, cursors, icons and sounds on Qt.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <algorithm>
 #include <cstring>
 
@@ -213,7 +215,17 @@ BOOL MessageBeep(UINT uType) {
 void AfxRegisterIcon(UINT nIDResource, const char* source) {
     auto& slot = Backend().icons[nIDResource];
     if (!slot) slot = std::make_unique<IconHandle>();
-    if (source != nullptr) slot->icon.addFile(QString::fromUtf8(source));
+    if (source == nullptr) return;
+    // Read as the format its suffix names: a file of unknown format has every image plugin
+    // loaded to ask whether it is theirs.
+    const QString path = QString::fromUtf8(source);
+    const QByteArray format = QFileInfo(path).suffix().toLatin1();
+    QPixmap pixmap;
+    if (pixmap.load(path, format.isEmpty() ? nullptr : format.constData())) {
+        slot->icon.addPixmap(pixmap);
+    } else {
+        slot->icon.addFile(path);
+    }
 }
 
 HICON AfxLoadIcon(UINT nIDResource) {
