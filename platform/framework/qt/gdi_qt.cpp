@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPixmap>
 #include <algorithm>
 #include <cstring>
@@ -216,13 +217,14 @@ void AfxRegisterIcon(UINT nIDResource, const char* source) {
     auto& slot = Backend().icons[nIDResource];
     if (!slot) slot = std::make_unique<IconHandle>();
     if (source == nullptr) return;
-    // Read as the format its suffix names: a file of unknown format has every image plugin
-    // loaded to ask whether it is theirs.
+    // Read as the format its suffix names, and as that alone: asked to recognise it, Qt loads
+    // every image plugin to ask whether the file is theirs.
     const QString path = QString::fromUtf8(source);
-    const QByteArray format = QFileInfo(path).suffix().toLatin1();
-    QPixmap pixmap;
-    if (pixmap.load(path, format.isEmpty() ? nullptr : format.constData())) {
-        slot->icon.addPixmap(pixmap);
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        slot->icon.addPixmap(QPixmap::fromImage(image));
     } else {
         slot->icon.addFile(path);
     }
