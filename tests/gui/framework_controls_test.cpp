@@ -288,6 +288,13 @@ TEST_F(FrameworkGui, EditsOverGroupBoxesPaintOpaquelyAndLookAsTheyWouldShowThrou
         };
         EXPECT_EQ(Grab(d), showingThrough());
 
+        // A new text shows in the very next paint.
+        const QImage before = Grab(d);
+        d.GetDlgItem(kBare)->SetWindowText("77");
+        EXPECT_NE(Grab(d), before);
+        d.GetDlgItem(kBare)->SetWindowText("34");
+        EXPECT_EQ(Grab(d), before);
+
         // The box's frame now runs beneath both edits.
         CRect box;
         d.GetDlgItem(kBox)->GetWindowRect(&box);

@@ -106,6 +106,7 @@ struct QtWindow {
     PendingDefault* pending = nullptr;
     int invalidations = 0;
     int paints = 0;  // paint messages routed to the window
+    std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
     bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
@@ -243,6 +244,8 @@ QWidget* CreateDialogWidget(QtWindow* w);
 // Once a dialog's controls stand in place: how each of them paints.
 void PlaceControlsDone(QtWindow* dialog);
 void SetControlText(QtWindow* w, const QString& text);
+// An edit's text set while it waited to be shown or used: into the edit now.
+void ApplyPendingText(QtWindow* w);
 QString ControlText(const QtWindow* w);
 
 // On X11: no XKB state events for pointer buttons on the toolkit's connection.

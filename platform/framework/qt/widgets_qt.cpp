@@ -59,15 +59,22 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::UpdateRequest && Backend().paintingNow == 0) {
-            const qint64 frame = FrameNs();
-            const qint64 since = lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : frame;
-            if (since < frame) {
-                // Qt still counts a request as sent, so it sends no other until this one.
-                if (!held_.isActive()) held_.start(static_cast<int>((frame - since) / 1000000) + 1);
-                return true;
+        if (e->type() == QEvent::UpdateRequest) {
+            if (Backend().paintingNow == 0) {
+                const qint64 frame = FrameNs();
+                const qint64 since = lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : frame;
+                if (since < frame) {
+                    // Qt still counts a request as sent, so it sends no other until this one.
+                    if (!held_.isActive())
+                        held_.start(static_cast<int>((frame - since) / 1000000) + 1);
+                    return true;
+                }
+                lastPaint_.start();
             }
-            lastPaint_.start();
+            // The edits' waiting texts are laid out now, and painted in this pass.
+            if (QtWindow* h = OwnWindow(this)) {
+                for (QtWindow* child : h->children) ApplyPendingText(child);
+            }
         }
         return Routed<QWidget>::event(e);
     }
@@ -233,7 +240,17 @@ public:
     void UpdateOpacity() { setAttribute(Qt::WA_OpaquePaintEvent, Backdrop::Known(this)); }
 
 protected:
+    // Whatever the edit is asked to do, it does it with its latest text.
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::Paint) {
+            if (QtWindow* h = OwnWindow(this)) ApplyPendingText(h);
+        }
+        return Routed<QLineEdit>::event(e);
+    }
     void paintEvent(QPaintEvent* e) override {
+        // Painted outside the window's paint pass (exposed): its text comes in now, and
+        // shows from the next paint on.
+        if (QtWindow* h = OwnWindow(this)) ApplyPendingText(h);
         if (testAttribute(Qt::WA_OpaquePaintEvent)) {
             QPainter painter(this);  // done before the edit's own painter begins
             painter.setClipRegion(e->region());
@@ -502,7 +519,10 @@ void SetControlText(QtWindow* h, const QString& text) {
             if (auto* g = As<QGroupBox>(h)) g->setTitle(text);
             break;
         case WindowKind::Edit:
-            if (auto* e = As<QLineEdit>(h)) e->setText(text);
+            // Laid out when it is painted or used: a run sets the click count every period,
+            // up to a thousand times a second, and a screen shows sixty frames.
+            h->pendingText = text;
+            if (h->widget) h->widget->update();
             break;
         case WindowKind::Static:
             if (auto* s = dynamic_cast<StaticWidget*>(h->widget.data())) {
@@ -516,7 +536,15 @@ void SetControlText(QtWindow* h, const QString& text) {
     ++h->invalidations;  // a new text repaints the control
 }
 
+void ApplyPendingText(QtWindow* h) {
+    if (!h->pendingText) return;
+    const QString text = std::move(*h->pendingText);
+    h->pendingText.reset();
+    if (auto* e = As<QLineEdit>(h)) e->setText(text);
+}
+
 QString ControlText(const QtWindow* h) {
+    if (h->pendingText) return *h->pendingText;
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
