@@ -269,9 +269,9 @@ its round.
   program's figure is rough.
 - Xvfb CPU counts what the clicking costs the server: round trips, and for
   the program also everything it repaints per click.
-- Hold: the program waits for the server between press and release, the
-  references send both in one flush, so their hold is the logger reading two
-  events.
+- Hold: the program and the deadline loop send a click's move, press and
+  release in one flush (xdotool too), so the hold is the logger reading two
+  events of one write.
 EOF
 }
 report >"$out/performance.md"
