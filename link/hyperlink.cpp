@@ -1,6 +1,7 @@
 #include "hyperlink.h"
 
 #include "fit_to_label.h"
+#include "hand_cursor.h"
 #include "launch_url.h"
 
 namespace {
@@ -228,5 +229,5 @@ void CHyperLink::FitToLabel() {
 
 void CHyperLink::LoadHandCursor() {
     if (s_hHandCursor != nullptr) return;
-    s_hHandCursor = LoadStandardHandCursor();
+    s_hHandCursor = LoadLinkHandCursor();
 }

@@ -1,0 +1,159 @@
+// Opening documents with the shell and starting programs with CreateProcessW. Text arrives
+// as UTF-8 and reaches the system as UTF-16.
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "shell.h"
+#include "wide_text.h"
+#include "win32_shell.h"
+
+namespace {
+
+// Named only from Windows Vista's headers on.
+constexpr DWORD kErrorElevationRequired = 740;
+
+// Program starts never wait for the program: WinExec would, until the program's window
+// takes input (up to 30 s), so it is not used.
+bool CreateProgram(std::wstring commandLine, int showCmd, PROCESS_INFORMATION* process,
+                   DWORD* error) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCmd);
+    // CreateProcessW may write into the command line.
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, process)) {
+        *error = GetLastError();
+        return false;
+    }
+    return true;
+}
+
+void AppendQuotedArgument(const std::wstring& argument, std::wstring* line) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line->append(argument);
+        return;
+    }
+    // Backslashes are literal except before a quotation mark, where each one is doubled
+    // and the mark escaped; those before the closing mark are doubled as well.
+    line->push_back(L'"');
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            line->append(backslashes * 2 + 1, L'\\');
+        } else {
+            line->append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        line->push_back(c);
+    }
+    line->append(backslashes * 2, L'\\');
+    line->push_back(L'"');
+}
+
+}  // namespace
+
+int LaunchResultForError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return 2;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_DIRECTORY:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return 3;
+        case ERROR_ACCESS_DENIED:
+        case kErrorElevationRequired:
+            return 5;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return 8;
+        case ERROR_BAD_FORMAT:
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+            return 11;
+        case ERROR_SHARING_VIOLATION:
+            return 26;
+        default:
+            return 0;
+    }
+}
+
+bool ComposeCommandLine(const std::vector<std::string>& argv, std::wstring* commandLine) {
+    if (argv.empty() || argv[0].empty() || argv[0].find('"') != std::string::npos) return false;
+    // The program's name is read up to the closing mark, without escapes.
+    std::wstring line = L"\"" + WideText(argv[0]) + L"\"";
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        line.push_back(L' ');
+        AppendQuotedArgument(WideText(argv[i]), &line);
+    }
+    *commandLine = std::move(line);
+    return true;
+}
+
+int StartCommandLine(const std::wstring& commandLine, int showCmd) {
+    PROCESS_INFORMATION process{};
+    DWORD error = 0;
+    if (!CreateProgram(commandLine, showCmd, &process, &error)) return LaunchResultForError(error);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return kLaunchStarted;
+}
+
+int ShellOpenWith(const char* target, int showCmd) {
+    if (target == nullptr) return SE_ERR_FNF;
+    // Shell extensions that handle the verb may be COM objects.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto result = reinterpret_cast<std::intptr_t>(
+        ShellExecuteW(nullptr, L"open", WideText(target).c_str(), nullptr, nullptr, showCmd));
+    if (SUCCEEDED(com)) CoUninitialize();
+    // Failures are 32 or less; a success is some value above, kept when it fits.
+    if (result > 32 && result > INT_MAX) return kLaunchStarted;
+    return static_cast<int>(result);
+}
+
+int ShellOpen(const char* target) {
+    return ShellOpenWith(target, SW_SHOW);
+}
+
+int StartProgram(const std::vector<std::string>& argv) {
+    std::wstring commandLine;
+    if (!ComposeCommandLine(argv, &commandLine)) return SE_ERR_FNF;
+    return StartCommandLine(commandLine, SW_SHOWNORMAL);
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds wait) {
+    ProgramRun run;
+    std::wstring commandLine;
+    if (!ComposeCommandLine(argv, &commandLine)) {
+        run.launch = SE_ERR_FNF;
+        return run;
+    }
+    PROCESS_INFORMATION process{};
+    DWORD error = 0;
+    if (!CreateProgram(commandLine, SW_SHOWNORMAL, &process, &error)) {
+        run.launch = LaunchResultForError(error);
+        return run;
+    }
+    CloseHandle(process.hThread);
+    run.launch = kLaunchStarted;
+    const auto millis = wait.count() < 0 ? 0 : wait.count();
+    const DWORD timeout = millis >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(millis);
+    DWORD status = 0;
+    if (WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(process.hProcess, &status)) {
+        run.ended = true;
+        run.status = static_cast<int>(status);
+    }
+    CloseHandle(process.hProcess);
+    return run;
+}
