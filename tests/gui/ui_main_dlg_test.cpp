@@ -543,8 +543,10 @@ TEST_F(MainDlgTest, AltSpaceOpensTheSystemMenuAndCapturesNothing) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases to register them one by one: no display for that.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
+#include "resource.h"
 #include "x11_fixture.h"
 
 namespace x11test {
@@ -30,10 +32,26 @@ inline std::string FindWindow(const std::string& name) {
     return id;
 }
 
+// A rectangle of the main window in dialog units, as its template gives it.
+struct DuRect {
+    int x, y, cx, cy;
+};
+
+inline const DialogTemplate& MainTemplate() {
+    static const DialogTemplate* const tmpl = FindDialogTemplate(IDD_MAIN_DIALOG);
+    return *tmpl;
+}
+
+// The rectangle of a control of the main window, by its id.
+inline DuRect ControlRect(int id) {
+    for (const ControlTemplate& c : MainTemplate().controls) {
+        if (c.id == id) return DuRect{c.x, c.y, c.cx, c.cy};
+    }
+    return DuRect{};
+}
+
 class ProgramWindow {
 public:
-    // The main window's size in dialog units.
-    static constexpr int kWidthDu = 239, kHeightDu = 289;
 
     ProgramWindow(const std::string& program, const std::string& title) : m_process({program}) {
         if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000}) ||
@@ -60,8 +78,8 @@ public:
     ChildProcess& Process() { return m_process; }
 
     // The screen pixel of a point given in dialog units.
-    int ScreenX(int xDu) const { return m_x + xDu * m_width / kWidthDu; }
-    int ScreenY(int yDu) const { return m_y + yDu * m_height / kHeightDu; }
+    int ScreenX(int xDu) const { return m_x + xDu * m_width / MainTemplate().cx; }
+    int ScreenY(int yDu) const { return m_y + yDu * m_height / MainTemplate().cy; }
 
 private:
     ChildProcess m_process;

@@ -2,7 +2,7 @@
 if(TARGET vantrel)
   vantrel_test(NAME ui_e2e_test LABEL x11 TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_e2e_test.cpp
-    LIBS GTest::gtest_main)
+    LIBS vantrel_res GTest::gtest_main)
   target_compile_definitions(ui_e2e_test PRIVATE
     VANTREL_XTARGET_PATH="$<TARGET_FILE:vantrel_xtarget>"
     VANTREL_PROGRAM_PATH="$<TARGET_FILE:vantrel>"
