@@ -53,7 +53,9 @@ inline DuRect ControlRect(int id) {
 class ProgramWindow {
 public:
 
-    ProgramWindow(const std::string& program, const std::string& title) : m_process({program}) {
+    ProgramWindow(const std::string& program, const std::string& title,
+                  const std::vector<std::string>& args = {})
+        : m_process(Argv(program, args)) {
         if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000}) ||
             !Ok({"xdotool", "windowfocus", "--sync", m_id})) {
             m_id.clear();
@@ -82,6 +84,13 @@ public:
     int ScreenY(int yDu) const { return m_y + yDu * m_height / MainTemplate().cy; }
 
 private:
+    static std::vector<std::string> Argv(const std::string& program,
+                                         const std::vector<std::string>& args) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+
     ChildProcess m_process;
     std::string m_id;
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
