@@ -18,5 +18,5 @@ HCURSOR LoadLinkHandCursor() {
         const std::wstring helpProgram = std::wstring(folder, length) + L"\\winhlp32.exe";
         if (HCURSOR hand = CopyModuleCursor(helpProgram.c_str(), kHelpHandCursor)) return hand;
     }
-    return LoadCursorW(nullptr, IDC_HAND);
+    return LoadCursorA(nullptr, IDC_HAND);  // a number, no text
 }
