@@ -15,6 +15,8 @@
 //
 // Options: --window-title TEXT (default "Vantrel Ver 1.0"), --hook-title TEXT (default the
 // window's title).
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
     }
     if (hookTitle.empty()) hookTitle = windowTitle;
 
+    // Lines end in \n alone.
+    _setmode(_fileno(stdout), _O_BINARY);
     std::string error;
     g_desktop = CreateDesktopInput(&error);
     if (!g_desktop) {

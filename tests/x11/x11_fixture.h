@@ -80,18 +80,32 @@ inline pid_t SpawnTied(const std::vector<std::string>& argv, const std::function
 // its stderr shared. It dies with the test process and is terminated when the object goes.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv) {
+    // With `pipeInput` its stdin is a pipe that WriteLine writes to; else it shares the test's.
+    explicit ChildProcess(const std::vector<std::string>& argv, bool pipeInput = false) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        m_pid = SpawnTied(argv, [&] { dup2(fds[1], STDOUT_FILENO); });
+        int in[2] = {-1, -1};
+        if (pipeInput && pipe2(in, O_CLOEXEC) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        m_pid = SpawnTied(argv, [&] {
+            dup2(fds[1], STDOUT_FILENO);
+            if (in[0] >= 0) dup2(in[0], STDIN_FILENO);
+        });
         close(fds[1]);
+        if (in[0] >= 0) close(in[0]);
         if (m_pid < 0) {
             close(fds[0]);
+            if (in[1] >= 0) close(in[1]);
             return;
         }
         m_out = fds[0];
+        m_in = in[1];
     }
     ~ChildProcess() {
+        if (m_in >= 0) close(m_in);
         Terminate();
         if (m_out >= 0) close(m_out);
     }
@@ -100,6 +114,20 @@ public:
 
     bool Started() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }
+
+    // Writes `line` and a newline to the program's stdin (see pipeInput); false when it cannot.
+    bool WriteLine(const std::string& line) {
+        if (m_in < 0) return false;
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(m_in, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
 
     // The next line of output without its newline; nullopt at the deadline or the end of output.
     std::optional<std::string> ReadLine(milliseconds timeout, const Pump& pump = {}) {
@@ -180,6 +208,7 @@ private:
 
     pid_t m_pid = -1;
     int m_out = -1;
+    int m_in = -1;
     bool m_eof = false;
     std::string m_buffer;
     std::optional<int> m_status;
