@@ -26,11 +26,17 @@ bool IsMessageLine(const std::string& line) { return line.rfind("message ", 0) =
 // vantrel_winput_host.exe under Wine: the input backend driven by commands on its stdin.
 class InputHost {
 public:
+    // Ready once its window is on the X display, where the window manager, which gives new
+    // windows the focus, has taken it in.
     explicit InputHost(const std::vector<std::string>& options = {})
         : m_process(Argv(options), /*pipeInput=*/true) {
         std::vector<std::string> before;
-        m_ready = m_process.ReadLineMatching(StartsWith("ready "), 30s, {}, &before).has_value();
+        if (!m_process.ReadLineMatching(StartsWith("ready "), 30s, {}, &before)) return;
         m_failures = before;
+        std::string title = "Vantrel Ver 1.0";
+        const auto given = std::find(options.begin(), options.end(), "--window-title");
+        if (given != options.end() && given + 1 != options.end()) title = *(given + 1);
+        m_ready = !WaitForWindow(title).empty();
     }
 
     bool Ready() const { return m_ready; }
@@ -134,7 +140,10 @@ TEST_F(WineHookTest, ClicksLandInTheTargetAtTheScreenPointsSet) {
         const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
         SCOPED_TRACE(at);
         ASSERT_TRUE(host.Command("move " + at));
-        EXPECT_EQ(host.Position(), at);
+        // Wine may still report the previous point for a moment.
+        std::optional<std::string> position;
+        EXPECT_TRUE(WaitUntil([&] { return (position = host.Position()) == at; }, 10s))
+            << position.value_or("none");
         ASSERT_TRUE(host.Command(std::string("press ") + c.button));
         ASSERT_TRUE(host.Command(std::string("release ") + c.button));
         EXPECT_EQ(target.Output().ReadLine(10s), "press " + std::to_string(c.number) + " " + at);
@@ -181,7 +190,9 @@ TEST_F(WineHookTest, EscIsWithheldFromTheFocusedTargetAndStopsTheTitledWindow) {
         const auto firstMessage = std::find_if(seen.begin(), seen.end(), IsMessageLine);
         EXPECT_LT(firstHook - seen.begin(), firstMessage - seen.begin());
         for (const std::string& line : seen) {
-            if (IsMessageLine(line)) EXPECT_EQ(line, "message stop wparam=1 lparam=1 box=closed");
+            if (IsMessageLine(line)) {
+                EXPECT_EQ(line, "message stop wparam=1 lparam=1 box=closed");
+            }
         }
     }
 
@@ -230,8 +241,11 @@ TEST_F(WineHookTest, PauseOpensTheBoxAndTheHookIsServedWhileItIsOpen) {
     seen.clear();
     ASSERT_TRUE(host.Await(IsMessageLine, 2, &seen));
     for (const std::string& line : seen) {
-        if (IsMessageLine(line)) EXPECT_EQ(line, "message stop wparam=1 lparam=1 box=open");
-        if (IsHookLine(line)) EXPECT_NE(line.find(" result=1 "), std::string::npos) << line;
+        if (IsMessageLine(line)) {
+            EXPECT_EQ(line, "message stop wparam=1 lparam=1 box=open");
+        } else if (IsHookLine(line)) {
+            EXPECT_NE(line.find(" result=1 "), std::string::npos) << line;
+        }
     }
 
     ASSERT_TRUE(host.Command("move 150 200"));
