@@ -55,9 +55,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
 
-// The program's entry: makes the GUI application, runs theApp's
-// InitInstance (and the message loop if it answered TRUE), then
-// ExitInstance. Returns the exit code.
+// Supplied by the backend: the program's entry, which makes the GUI
+// application, runs theApp's InitInstance (and the message loop if it
+// answered TRUE), then ExitInstance. Returns the exit code.
 int AfxWinMain(int argc, char** argv);
 
 // A box owned by the active dialog or the main window, captioned with the
@@ -65,7 +65,9 @@ int AfxWinMain(int argc, char** argv);
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
 
-// Icon resources: `source` is an image file path or a Qt resource path
-// (":/..."); several calls for one id add sizes (e.g. 16 and 32 pixels).
+// Icon resources, supplied by the backend. `source` is an image file path or
+// a Qt resource path (":/..."); several calls for one id add sizes (e.g. 16
+// and 32 pixels).
 void AfxRegisterIcon(UINT nIDResource, const char* source);
+// The icon registered for the id; null when none is.
 HICON AfxLoadIcon(UINT nIDResource);

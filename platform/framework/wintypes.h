@@ -30,7 +30,8 @@ typedef std::uintptr_t UINT_PTR;
 typedef DWORD COLORREF;
 #define _T(x) x
 
-// Opaque handles. Each backend defines the structures behind them.
+// Opaque handles. A backend defines the structures behind them or takes the values as
+// keys of its own (the Qt backend's window handles are serials, never reused).
 struct WindowHandle;
 struct IconHandle;
 struct CursorHandle;

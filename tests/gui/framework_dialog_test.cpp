@@ -418,6 +418,37 @@ TEST_F(FrameworkGui, APullFailingInAPaintReportsOnceThePaintIsDone) {
     });
 }
 
+// Handles are never reused: a call deferred with the handle of a window that
+// has ended finds no window, though a new window was made meanwhile (one the
+// allocator may well have given the ended window's memory).
+TEST_F(FrameworkGui, ACallDeferredPastItsWindowsEndReachesNoLaterWindow) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        auto first = std::make_unique<CToolTipCtrl>();
+        ASSERT_TRUE(first->Create(&d));
+        const HWND ended = first->m_hWnd;
+        bool ran = false;
+        CWnd* reached = nullptr;
+        BOOL alive = TRUE;
+        QObject scope;  // the call goes with this test's locals, if it has not run
+        QTimer::singleShot(0, &scope, [&ran, &reached, &alive, ended] {
+            ran = true;
+            reached = CWnd::FromHandle(ended);
+            alive = IsWindow(ended);
+        });
+        first.reset();  // its window ends with it
+        CToolTipCtrl second;
+        ASSERT_TRUE(second.Create(&d));
+
+        ASSERT_TRUE(PumpUntil([&ran] { return ran; }));
+        EXPECT_NE(second.m_hWnd, ended);
+        EXPECT_EQ(reached, nullptr);
+        EXPECT_FALSE(alive);
+        EXPECT_TRUE(IsWindow(second.m_hWnd));
+        EXPECT_EQ(CWnd::FromHandle(second.m_hWnd), &second);
+    });
+}
+
 TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
