@@ -10,8 +10,7 @@
 //   box open / box closed               the modal box the first pause message opens
 //   pos <x> <y> / pos none              the answer to "pos"
 //   done <command>                      a command has been carried out
-// Commands: "move X Y", "press left|right", "release left|right", "pos", "quit" (the desktop
-// input is let go, as when the program ends, then the program ends).
+// Commands: "move X Y" (SetCursorPos), "click X Y left|right", "pos" (GetCursorPos).
 //
 // Options: --window-title TEXT (default "Vantrel Ver 1.0"), --hook-title TEXT (default the
 // window's title).
@@ -90,19 +89,15 @@ void RunCommand(const std::string& line) {
         int y = 0;
         if (!(words >> x >> y)) return Report("bad " + line);
         g_desktop->SetCursorPos(x, y);
-    } else if (verb == "press" && words >> name && ParseButton(name, &button)) {
-        g_desktop->PressButton(button);
-    } else if (verb == "release" && words >> name && ParseButton(name, &button)) {
-        g_desktop->ReleaseButton(button);
+    } else if (verb == "click") {
+        int x = 0;
+        int y = 0;
+        if (!(words >> x >> y >> name) || !ParseButton(name, &button)) return Report("bad " + line);
+        g_desktop->Click(x, y, button);
     } else if (verb == "pos") {
         const std::optional<ScreenPoint> point = g_desktop->GetCursorPos();
         Report(point ? "pos " + std::to_string(point->x) + " " + std::to_string(point->y)
                      : std::string("pos none"));
-    } else if (verb == "quit") {
-        g_desktop.reset();
-        Report("done " + line);
-        PostQuitMessage(0);
-        return;
     } else {
         return Report("bad " + line);
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ protected:
     }
 };
 
-TEST_F(WineHookTest, ClicksLandInTheTargetAtTheScreenPointsSet) {
+TEST_F(WineHookTest, ClicksLandInTheTargetAtTheirScreenPoints) {
     const Rect rect{100, 150, 300, 200};
     WineTarget target(Target(), "wine hook clicks", rect);
     ASSERT_TRUE(target.Ready());
@@ -135,33 +136,56 @@ TEST_F(WineHookTest, ClicksLandInTheTargetAtTheScreenPointsSet) {
         {100, 150, "left", 1},   // the first pixel of the target
         {399, 349, "right", 3},  // the last one
         {250, 200, "left", 1},
+        {101, 348, "left", 1},
     };
-    for (const auto& c : clicks) {
-        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(host.Command("move " + at));
-        // Wine may still report the previous point for a moment.
-        std::optional<std::string> position;
-        EXPECT_TRUE(WaitUntil([&] { return (position = host.Position()) == at; }, 10s))
-            << position.value_or("none");
-        ASSERT_TRUE(host.Command(std::string("press ") + c.button));
-        ASSERT_TRUE(host.Command(std::string("release ") + c.button));
-        EXPECT_EQ(target.Output().ReadLine(10s), "press " + std::to_string(c.number) + " " + at);
-        EXPECT_EQ(target.Output().ReadLine(10s),
-                  "release " + std::to_string(c.number) + " " + at);
+    // Round and round, as a run clicks: the points come one after another.
+    for (int round = 0; round < 10; ++round) {
+        for (const auto& c : clicks) {
+            const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(host.Command("click " + at + " " + c.button));
+            const std::string number = std::to_string(c.number);
+            ASSERT_EQ(target.Output().ReadLine(10s), "press " + number + " " + at);
+            ASSERT_EQ(target.Output().ReadLine(10s), "release " + number + " " + at);
+        }
     }
 }
 
-TEST_F(WineHookTest, AButtonStillHeldIsReleasedOnTheWayOut) {
-    WineTarget target(Target(), "wine hook release", {100, 150, 300, 200});
+TEST_F(WineHookTest, ThePointerIsPutWhereItIsToldAndKeptOnTheScreen) {
+    const auto geometry = Xdotool({"getdisplaygeometry"});
+    ASSERT_TRUE(geometry && geometry->status == 0);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(geometry->output.c_str(), "%d %d", &width, &height), 2);
+    // The target fills the bottom right corner of the screen.
+    WineTarget target(Target(), "wine hook corner", {width - 100, height - 100, 100, 100});
     ASSERT_TRUE(target.Ready());
     InputHost host;
     ASSERT_TRUE(host.Ready());
-    ASSERT_TRUE(host.Command("move 200 250"));
-    ASSERT_TRUE(host.Command("press right"));
-    EXPECT_EQ(target.Output().ReadLine(10s), "press 3 200 250");
-    ASSERT_TRUE(host.Command("quit"));
-    EXPECT_EQ(target.Output().ReadLine(10s), "release 3 200 250");
+
+    const std::string corner = std::to_string(width - 1) + " " + std::to_string(height - 1);
+    const struct {
+        std::string to;
+        std::string placed;
+    } moves[] = {
+        {"250 200", "250 200"},
+        {"-40 -30", "0 0"},
+        {"0 0", "0 0"},
+        {std::to_string(width + 500) + " " + std::to_string(height + 500), corner},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.to);
+        ASSERT_TRUE(host.Command("move " + m.to));
+        // Wine may report the previous point for a moment.
+        std::optional<std::string> position;
+        EXPECT_TRUE(WaitUntil([&] { return (position = host.Position()) == m.placed; }, 10s))
+            << position.value_or("none");
+    }
+    // A click beyond the screen lands on its nearest point.
+    ASSERT_TRUE(host.Command("click " + std::to_string(width + 500) + " " +
+                             std::to_string(height + 20) + " right"));
+    EXPECT_EQ(target.Output().ReadLine(10s), "press 3 " + corner);
+    EXPECT_EQ(target.Output().ReadLine(10s), "release 3 " + corner);
 }
 
 // Each press and each release of ESC, with or without modifiers, is one stop message with
@@ -248,9 +272,7 @@ TEST_F(WineHookTest, PauseOpensTheBoxAndTheHookIsServedWhileItIsOpen) {
         }
     }
 
-    ASSERT_TRUE(host.Command("move 150 200"));
-    ASSERT_TRUE(host.Command("press left"));
-    ASSERT_TRUE(host.Command("release left"));
+    ASSERT_TRUE(host.Command("click 150 200 left"));
     EXPECT_TRUE(target.Output().ReadLineMatching(StartsWith("release 1 150 200"), 10s));
 
     const std::string box = WaitForWindow("Input host");

@@ -1,5 +1,5 @@
-// The pointer and buttons on Windows: GetCursorPos and SetCursorPos, and button events
-// injected with mouse_event.
+// The pointer and buttons on Windows: GetCursorPos and SetCursorPos, and clicks injected with
+// SendInput.
 #include <windows.h>
 
 #include <algorithm>
@@ -29,26 +29,32 @@ POINT PlacedPoint(std::int32_t x, std::int32_t y) {
     return point;
 }
 
-// A screen point in the 0..65535 units of an absolute event over the whole desktop; the
-// system maps them back to pixels by truncating, so the unit above each pixel's start is
-// taken.
+// A screen coordinate in the 0..65535 units of an absolute event over the whole desktop. The
+// system maps units back to pixels by truncating, so the unit just above the pixel's start.
 LONG Normalised(LONG pixel, int origin, int extent) {
     if (extent <= 0) return 0;
     const long long units = 65536LL * (pixel - origin) / extent + 1;
     return static_cast<LONG>(std::clamp<long long>(units, 0, 65535));
 }
 
+// A button event at `point`. It carries the point itself, so it lands there even when a late
+// pointer report of another program has moved the pointer since SetCursorPos (seen under Wine,
+// where each program's window system reports the moves it saw, in its own time).
+INPUT ButtonEvent(DWORD buttonFlag, POINT point) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = Normalised(point.x, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                             GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    input.mi.dy = Normalised(point.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
+                             GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    input.mi.dwFlags = buttonFlag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    // Asked afresh for every event.
+    input.mi.dwExtraInfo = static_cast<ULONG_PTR>(GetMessageExtraInfo());
+    return input;
+}
+
 class Win32DesktopInput final : public DesktopInput {
 public:
-    Win32DesktopInput() = default;
-    ~Win32DesktopInput() override {
-        for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
-            if (Held(button)) ReleaseButton(button);
-        }
-    }
-    Win32DesktopInput(const Win32DesktopInput&) = delete;
-    Win32DesktopInput& operator=(const Win32DesktopInput&) = delete;
-
     std::optional<ScreenPoint> GetCursorPos() override {
         POINT point{};
         // Fails while another desktop has the input, e.g. the locked screen.
@@ -56,46 +62,17 @@ public:
         return ScreenPoint{point.x, point.y};
     }
 
-    void SetCursorPos(std::int32_t x, std::int32_t y) override {
+    // The system keeps the pointer on the screens.
+    void SetCursorPos(std::int32_t x, std::int32_t y) override { ::SetCursorPos(x, y); }
+
+    // One SendInput: the system inserts its events together, with no other input between
+    // them, so a press never goes without its release.
+    void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
         ::SetCursorPos(x, y);
-        m_placed = PlacedPoint(x, y);
+        const POINT point = PlacedPoint(x, y);
+        INPUT events[2] = {ButtonEvent(DownFlag(button), point), ButtonEvent(UpFlag(button), point)};
+        SendInput(2, events, sizeof(INPUT));
     }
-
-    void PressButton(MouseButton button) override {
-        Inject(DownFlag(button));
-        Held(button) = true;
-    }
-
-    void ReleaseButton(MouseButton button) override {
-        Inject(UpFlag(button));
-        Held(button) = false;
-    }
-
-private:
-    // Each button event carries the point the pointer was put on, so it lands there even
-    // when a late pointer report of another program has moved the pointer meanwhile (seen
-    // under Wine, where that program's own window system reports the earlier move). Before
-    // any SetCursorPos it lands where the pointer stands.
-    void Inject(DWORD flags) const {
-        LONG dx = 0;
-        LONG dy = 0;
-        if (m_placed) {
-            flags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-            dx = Normalised(m_placed->x, GetSystemMetrics(SM_XVIRTUALSCREEN),
-                            GetSystemMetrics(SM_CXVIRTUALSCREEN));
-            dy = Normalised(m_placed->y, GetSystemMetrics(SM_YVIRTUALSCREEN),
-                            GetSystemMetrics(SM_CYVIRTUALSCREEN));
-        }
-        // The extra information is asked afresh for every event.
-        mouse_event(flags, static_cast<DWORD>(dx), static_cast<DWORD>(dy), 0,
-                    static_cast<ULONG_PTR>(GetMessageExtraInfo()));
-    }
-
-    bool& Held(MouseButton button) { return button == MouseButton::Left ? m_leftHeld : m_rightHeld; }
-
-    std::optional<POINT> m_placed;
-    bool m_leftHeld = false;
-    bool m_rightHeld = false;
 };
 
 }  // namespace
