@@ -1,10 +1,11 @@
 // The link's pointing hand on Windows: the Help program's hand (its cursor 106), which the
 // older systems have, else the system's own hand.
+#include "hand_cursor.h"
+
 #include <windows.h>
 
 #include <string>
 
-#include "hand_cursor.h"
 #include "module_cursor.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // LaunchUrl on Windows: the shell's "open", then the command registered for ".htm" pages with
 // the address in place of its document argument.
+#include "launch_url.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "launch_command.h"
-#include "launch_url.h"
 #include "read_key.h"
 #include "shell.h"
 #include "wide_text.h"
@@ -29,8 +30,8 @@ LONG ReadKeyDefaultValue(HKEY root, const char* keyName, char* value) {
     wchar_t data[kKeyValueSize + 1] = {};
     DWORD type = REG_NONE;
     DWORD size = sizeof data - sizeof data[0];  // room for a zero the value may lack
-    LONG result = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                                   &size);
+    LONG result =
+        RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     std::string text;
     if (result == ERROR_FILE_NOT_FOUND) {
         result = ERROR_SUCCESS;  // no default value: the empty text

@@ -2,8 +2,8 @@
 // no top-level window can be made; the hook with ESC and Pause posting to a titled window is
 // tested beside a real target in tests/wine). Keys injected with SendInput go through the
 // installed hook; a delivery of the caller's is handed the messages from the message loop.
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -67,8 +67,8 @@ TEST(HookTest, TheCallersDeliveryGetsEachKeyEventsMessageFromTheLoop) {
     }
     PumpUntil(4, delivered);
     RemoveKeyboardHook(hook);
-    EXPECT_EQ(delivered, (std::vector<Received>{{kStop, 1, 1}, {kStop, 1, 1}, {kPause, 1, 1},
-                                                {kPause, 1, 1}}));
+    EXPECT_EQ(delivered, (std::vector<Received>{
+                             {kStop, 1, 1}, {kStop, 1, 1}, {kPause, 1, 1}, {kPause, 1, 1}}));
 }
 
 TEST(HookTest, ASecondWatchIsRefusedWithBothKeysUntilTheFirstIsRemoved) {

@@ -25,10 +25,10 @@ const std::string kRecorder = win32test::RecorderPath();
 
 struct KeyCase {
     const char* name;
-    DWORD type;                  // REG_NONE: the key has no default value
+    DWORD type;  // REG_NONE: the key has no default value
     std::string stored;
     LONG result;
-    std::string read;            // when result is ERROR_SUCCESS
+    std::string read;  // when result is ERROR_SUCCESS
 };
 
 const KeyCase kKeyCases[] = {
@@ -154,8 +154,8 @@ private:
 TEST_F(LaunchUrlTest, HandsTheAddressToTheShellFirst) {
     ScopedKey scheme(HKEY_CLASSES_ROOT, "vantrel-test-ok");
     ASSERT_TRUE(scheme.SetDefault("URL:Vantrel test"));
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CLASSES_ROOT, L"vantrel-test-ok", L"URL Protocol", REG_SZ,
-                              L"", sizeof(wchar_t)),
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CLASSES_ROOT, L"vantrel-test-ok", L"URL Protocol", REG_SZ, L"",
+                              sizeof(wchar_t)),
               ERROR_SUCCESS);
     ScopedKey open(HKEY_CLASSES_ROOT, "vantrel-test-ok\\shell\\open\\command");
     ASSERT_TRUE(open.SetDefault("\"" + kRecorder + "\" \"%1\""));
@@ -174,8 +174,8 @@ TEST_F(LaunchUrlTest, FallsBackToTheRegisteredPageCommandCutAtItsMarker) {
     ASSERT_TRUE(record);
     // The address goes unquoted: with a space it is two words.
     EXPECT_EQ(record->commandLine, "\"" + kRecorder + "\" -nohome  " + kUnknownAddress);
-    EXPECT_EQ(record->crtArgs, (std::vector<std::string>{kRecorder, "-nohome",
-                                                         "vantrel-no-such-scheme:/a", "b"}));
+    EXPECT_EQ(record->crtArgs,
+              (std::vector<std::string>{kRecorder, "-nohome", "vantrel-no-such-scheme:/a", "b"}));
 }
 
 struct FallbackFailure {

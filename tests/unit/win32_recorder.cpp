@@ -2,6 +2,7 @@
 // into the file named by VANTREL_RECORD and ends with the number of its arguments as its
 // exit status. The record is made beside the file and moved into place in one step.
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <shellapi.h>
 
 #include <string>
@@ -12,7 +13,8 @@ void AppendItem(const wchar_t* text, std::string* record) {
     const int length = static_cast<int>(wcslen(text));
     std::string utf8;
     if (length > 0) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
         utf8.resize(static_cast<std::size_t>(size));
         WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
     }
@@ -43,8 +45,8 @@ int wmain(int argc, wchar_t** argv) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 101;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written,
-                              nullptr);
+    const BOOL ok =
+        WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
     CloseHandle(file);
     if (!ok || written != record.size()) return 102;
     if (!MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) return 103;

@@ -1,5 +1,7 @@
 // Starting programs and opening documents on Windows, with a stand-in program that records
 // how it was started (win32_recorder.cpp).
+#include "win32_shell.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,14 +9,13 @@
 
 #include "shell.h"
 #include "win32_sandbox.h"
-#include "win32_shell.h"
 
 namespace {
 
 const std::string kRecorder = win32test::RecorderPath();
+using std::chrono::milliseconds;
 using win32test::Record;
 using win32test::ScopedKey;
-using std::chrono::milliseconds;
 
 constexpr milliseconds kRunWait{20000};
 
@@ -34,7 +35,10 @@ const ArgumentCase kArgumentCases[] = {
     {"QuotationMarks", {"\"", "say \"hi\"", "\"\"", "end\""}},
     {"Backslashes", {"C:\\dir\\", "\\\\server\\share\\", "a\\\\b", "\\"}},
     {"BackslashesBeforeQuotes", {"a\\\"b", "a\\\\\"b", "\\\"", "x \\\\\" y"}},
-    {"BeyondAscii", {"\xc3\xbc" "ber", "\xe2\x82\xac 5", "\xf0\x9f\x98\x80"}},
+    {"BeyondAscii",
+     {"\xc3\xbc"
+      "ber",
+      "\xe2\x82\xac 5", "\xf0\x9f\x98\x80"}},
 };
 
 class StartedProgram : public win32test::Sandbox,
@@ -114,7 +118,9 @@ protected:
 };
 
 TEST_F(ShellOpenTest, OpensADocumentWithTheRegisteredProgram) {
-    const std::string document = PathIn("Pr\xc3\xbc" "fung \xe2\x82\xac.vantreltest");
+    const std::string document = PathIn(
+        "Pr\xc3\xbc"
+        "fung \xe2\x82\xac.vantreltest");
     ASSERT_TRUE(win32test::WriteFileText(document, "x"));
     EXPECT_GT(ShellOpen(document.c_str()), 32);
     const std::optional<Record> record = AwaitRecord();

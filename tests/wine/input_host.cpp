@@ -65,16 +65,18 @@ LRESULT CALLBACK ProbeProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const LONGLONG start = Microseconds();
     const LRESULT result = CallNextHookEx(g_probe, nCode, wParam, lParam);
     const LONGLONG took = Microseconds() - start;
-    Report("hook " + std::to_string(vk) + (up ? " up" : " down") +
-           " result=" + std::to_string(static_cast<long long>(result)) +
-           " us=" + std::to_string(took));
+    Report("hook " + std::to_string(vk) + (up ? " up" : " down") + " result=" +
+           std::to_string(static_cast<long long>(result)) + " us=" + std::to_string(took));
     return result;
 }
 
 bool ParseButton(const std::string& name, MouseButton* button) {
-    if (name == "left") *button = MouseButton::Left;
-    else if (name == "right") *button = MouseButton::Right;
-    else return false;
+    if (name == "left")
+        *button = MouseButton::Left;
+    else if (name == "right")
+        *button = MouseButton::Right;
+    else
+        return false;
     return true;
 }
 
@@ -182,9 +184,9 @@ int main(int argc, char** argv) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"VantrelInputHost";
     RegisterClassExW(&windowClass);
-    const HWND window = CreateWindowExW(0, L"VantrelInputHost", WideText(windowTitle).c_str(),
-                                        WS_OVERLAPPEDWINDOW, 600, 400, 240, 120, nullptr, nullptr,
-                                        instance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"VantrelInputHost", WideText(windowTitle).c_str(), WS_OVERLAPPEDWINDOW,
+                        600, 400, 240, 120, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         Report("failure window " + std::to_string(GetLastError()));
         return 1;

@@ -3,9 +3,8 @@
 // Clicks land in the target at their screen points; ESC and Pause typed on the X display while
 // the target has the focus are withheld from it and reach the window titled "Vantrel Ver 1.0"
 // as posted messages, also while that window's handler shows a modal box.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,11 +17,19 @@ namespace {
 
 using namespace winetest;
 
-std::string Target() { return Program("VANTREL_WTARGET"); }
-std::string Host() { return Program("VANTREL_WINPUT_HOST"); }
+std::string Target() {
+    return Program("VANTREL_WTARGET");
+}
+std::string Host() {
+    return Program("VANTREL_WINPUT_HOST");
+}
 
-bool IsHookLine(const std::string& line) { return line.rfind("hook ", 0) == 0; }
-bool IsMessageLine(const std::string& line) { return line.rfind("message ", 0) == 0; }
+bool IsHookLine(const std::string& line) {
+    return line.rfind("hook ", 0) == 0;
+}
+bool IsMessageLine(const std::string& line) {
+    return line.rfind("message ", 0) == 0;
+}
 
 // vantrel_winput_host.exe under Wine: the input backend driven by commands on its stdin.
 class InputHost {
@@ -48,8 +55,9 @@ public:
     // came meanwhile included) go to *seen.
     bool Command(const std::string& command, std::vector<std::string>* seen = nullptr) {
         if (!m_process.WriteLine(command)) return false;
-        return m_process.ReadLineMatching([&](const std::string& l) { return l == "done " + command; },
-                                          20s, {}, seen)
+        return m_process
+            .ReadLineMatching([&](const std::string& l) { return l == "done " + command; }, 20s, {},
+                              seen)
             .has_value();
     }
 
@@ -307,13 +315,12 @@ TEST_F(WineHookTest, WithoutATitledWindowTheKeysAreTakenAllTheSame) {
     EXPECT_EQ(keys, (std::vector<std::string>{"key 65"}));
     // The hook saw all three; no message came.
     std::vector<std::string> seen;
-    ASSERT_TRUE(host.Await([](const std::string& l) { return l.rfind("hook 65 up", 0) == 0; }, 1,
-                           &seen));
+    ASSERT_TRUE(
+        host.Await([](const std::string& l) { return l.rfind("hook 65 up", 0) == 0; }, 1, &seen));
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), IsMessageLine), 0);
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
-                            [](const std::string& l) {
-                                return l.find(" result=1 ") != std::string::npos;
-                            }),
+    EXPECT_EQ(std::count_if(
+                  seen.begin(), seen.end(),
+                  [](const std::string& l) { return l.find(" result=1 ") != std::string::npos; }),
               4);
 }
 

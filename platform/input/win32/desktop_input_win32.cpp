@@ -47,7 +47,8 @@ INPUT ButtonEvent(DWORD buttonFlag, POINT point) {
                              GetSystemMetrics(SM_CXVIRTUALSCREEN));
     input.mi.dy = Normalised(point.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
                              GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    input.mi.dwFlags = buttonFlag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    input.mi.dwFlags =
+        buttonFlag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     // Asked afresh for every event.
     input.mi.dwExtraInfo = static_cast<ULONG_PTR>(GetMessageExtraInfo());
     return input;
@@ -70,7 +71,8 @@ public:
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
         ::SetCursorPos(x, y);
         const POINT point = PlacedPoint(x, y);
-        INPUT events[2] = {ButtonEvent(DownFlag(button), point), ButtonEvent(UpFlag(button), point)};
+        INPUT events[2] = {ButtonEvent(DownFlag(button), point),
+                           ButtonEvent(UpFlag(button), point)};
         SendInput(2, events, sizeof(INPUT));
     }
 };

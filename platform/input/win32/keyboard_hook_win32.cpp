@@ -44,8 +44,6 @@ std::string SystemErrorText(DWORD error) {
     return message;
 }
 
-LRESULT CALLBACK RelayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 }  // namespace
 
 struct KeyboardHook {
@@ -138,7 +136,9 @@ KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSende
                                   std::vector<HotkeyFailure>* failures) {
     auto failAll = [failures](const std::string& reason) -> KeyboardHook* {
         if (failures != nullptr) {
-            for (const HotkeyDef& key : kHotkeys) failures->push_back({key.vk, key.keyName, reason});
+            for (const HotkeyDef& key : kHotkeys) {
+                failures->push_back({key.vk, key.keyName, reason});
+            }
         }
         return nullptr;
     };
@@ -149,12 +149,14 @@ KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSende
     if (hook->sendToOwnWindow) {
         hook->relay = CreateRelayWindow();
         if (hook->relay == nullptr) {
-            return failAll("the system would not make a window: " + SystemErrorText(GetLastError()));
+            return failAll("the system would not make a window: " +
+                           SystemErrorText(GetLastError()));
         }
     }
     // Published first: the system may call the procedure as soon as it is installed.
     s_hook = hook.get();
-    hook->handle = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, GetModuleHandleW(nullptr), 0);
+    hook->handle =
+        SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, GetModuleHandleW(nullptr), 0);
     if (hook->handle == nullptr) {
         const DWORD error = GetLastError();
         s_hook = nullptr;

@@ -1,13 +1,15 @@
 // Opening documents with the shell and starting programs with CreateProcessW. Text arrives
 // as UTF-8 and reaches the system as UTF-16.
+#include "shell.h"
+
 #include <windows.h>
+// After windows.h, which they build on.
 #include <objbase.h>
 #include <shellapi.h>
 
 #include <climits>
 #include <cstdint>
 
-#include "shell.h"
 #include "wide_text.h"
 #include "win32_shell.h"
 
