@@ -92,8 +92,9 @@ private:
     bool m_committed = false;
 };
 
-// A name beside the target that no file has yet, created empty and open for writing.
-HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
+// A name beside the target that no file has yet, created empty and open for writing with the
+// given attributes.
+HANDLE CreateTemporaryBeside(const std::wstring& target, DWORD attributes, std::wstring& tempPath) {
     const unsigned long long seed =
         (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -102,7 +103,7 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath)
         for (int i = 0; i < 6; ++i, bits >>= 4) suffix += L"0123456789abcdef"[bits & 0xF];
         tempPath = target + suffix + L".tmp";
         const HANDLE file = CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+                                        attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
@@ -126,10 +127,18 @@ std::unique_ptr<PointFileWriter> DiskFileSystem::CreateReplacement(const std::st
     std::wstring target;
     if (!Widen(path, target)) return nullptr;
     const DWORD attributes = GetFileAttributesW(target.c_str());
+    // The new file starts with the attributes of the one it replaces. ReplaceFileW keeps them
+    // too on Windows; Wine's does not.
+    DWORD newAttributes = FILE_ATTRIBUTE_NORMAL;
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return nullptr;
-        // The target must be writable, as if it were opened for writing: this also refuses a
-        // read-only file and one that another program holds without sharing.
+        // Read-only binds every user on Windows; Wine lets root write such a file.
+        if (attributes & FILE_ATTRIBUTE_READONLY) return nullptr;
+        const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (kept != 0) newAttributes = kept;
+        // The target must be writable, as if it were opened for writing: this also refuses one
+        // that another program holds without sharing.
         const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -137,7 +146,7 @@ std::unique_ptr<PointFileWriter> DiskFileSystem::CreateReplacement(const std::st
         CloseHandle(probe);
     }
     std::wstring temp;
-    const HANDLE file = CreateTemporaryBeside(target, temp);
+    const HANDLE file = CreateTemporaryBeside(target, newAttributes, temp);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<DiskWriter>(file, std::move(temp), std::move(target));
 }
