@@ -18,3 +18,39 @@ if(WIN32)
                        FIXTURES_REQUIRED wine_template TIMEOUT 120)
   set_tests_properties(wine_unit_stop PROPERTIES FIXTURES_CLEANUP wine_unit)
 endif()
+
+# End-to-end tests under Wine (label wine): test programs built natively from tests/wine/host
+# drive Windows programs of this build on a private X display (wine_fixture.h).
+#
+# vantrel_wine_e2e(NAME <harness program> [PROGRAMS <VAR>=<target>...] [TIMEOUT <s>])
+#   Registers a harness program (listed in tests/wine/host/CMakeLists.txt and in
+#   VANTREL_WINE_HARNESS below); each VAR names the path of a cross-built target for it.
+if(WIN32)
+  # Our Win32 target window.
+  add_executable(vantrel_wtarget WIN32 ${CMAKE_CURRENT_LIST_DIR}/wtarget.cpp)
+
+  set(VANTREL_WINE_HARNESS wine_input_test)
+  vantrel_host_project(vantrel_wine_harness SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
+                       PROGRAMS ${VANTREL_WINE_HARNESS})
+
+  function(vantrel_wine_e2e)
+    cmake_parse_arguments(E "" "NAME;TIMEOUT" "PROGRAMS" ${ARGN})
+    if(NOT E_TIMEOUT)
+      set(E_TIMEOUT 300)
+    endif()
+    set(env ${VANTREL_WINE_ENV} VANTREL_WINE_TEMPLATE=${VANTREL_WINE_DIR}/template
+            VANTREL_WINE_SCRATCH=${VANTREL_WINE_DIR}/e2e)
+    foreach(program ${E_PROGRAMS})
+      string(REPLACE "=" ";" pair ${program})
+      list(GET pair 0 var)
+      list(GET pair 1 target)
+      list(APPEND env "${var}=$<TARGET_FILE:${target}>")
+      add_dependencies(vantrel_wine_harness ${target})
+    endforeach()
+    add_test(NAME ${E_NAME} COMMAND ${VANTREL_HOST_BIN_vantrel_wine_harness}/${E_NAME})
+    set_tests_properties(${E_NAME} PROPERTIES LABELS wine TIMEOUT ${E_TIMEOUT}
+                         FIXTURES_REQUIRED wine_template ENVIRONMENT "${env}")
+  endfunction()
+
+  vantrel_wine_e2e(NAME wine_input_test PROGRAMS VANTREL_WTARGET=vantrel_wtarget)
+endif()
