@@ -61,14 +61,14 @@ std::vector<std::uint8_t> IconImage(const Picture& p) {
     const std::uint32_t maskStride = (p.width + 31) / 32 * 4;
     const std::uint32_t colourSize = p.width * p.height * 4;
     std::vector<std::uint8_t> out;
-    Put32(out, 40);             // biSize
-    Put32(out, p.width);        // biWidth
-    Put32(out, p.height * 2);   // biHeight
-    Put16(out, 1);              // biPlanes
-    Put16(out, 32);             // biBitCount
-    Put32(out, 0);              // biCompression: BI_RGB
+    Put32(out, 40);                                  // biSize
+    Put32(out, p.width);                             // biWidth
+    Put32(out, p.height * 2);                        // biHeight
+    Put16(out, 1);                                   // biPlanes
+    Put16(out, 32);                                  // biBitCount
+    Put32(out, 0);                                   // biCompression: BI_RGB
     Put32(out, colourSize + maskStride * p.height);  // biSizeImage
-    for (int i = 0; i < 4; ++i) Put32(out, 0);        // resolution, colours used and important
+    for (int i = 0; i < 4; ++i) Put32(out, 0);       // resolution, colours used and important
     for (std::uint32_t row = p.height; row-- > 0;) {
         const std::uint8_t* line = &p.bgra[row * p.width * 4];
         out.insert(out.end(), line, line + p.width * 4);
@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
 
     const std::string out = argv[1];
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    stream.write(reinterpret_cast<const char*>(file.data()),
+                 static_cast<std::streamsize>(file.size()));
     stream.close();
     if (!stream) {
         std::fprintf(stderr, "vantrel_ico: cannot write %s\n", out.c_str());

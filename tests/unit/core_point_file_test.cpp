@@ -30,7 +30,9 @@ bool IsMarked(const std::string& path) {
 #else
 constexpr fs::perms kKeptPermissions =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-void MarkForKeeping(const std::string& path) { fs::permissions(path, kKeptPermissions); }
+void MarkForKeeping(const std::string& path) {
+    fs::permissions(path, kKeptPermissions);
+}
 bool IsMarked(const std::string& path) {
     return (fs::status(path).permissions() & fs::perms::all) == kKeptPermissions;
 }

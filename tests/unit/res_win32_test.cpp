@@ -1,10 +1,9 @@
 // The program's Windows resources as a program linked with them finds them at run time: the
 // icon against its source pictures (decoded by the system's own PNG codec), the About string,
 // the version block, and what the system reads from the manifest.
-#include <windows.h>
-#include <wincodec.h>
-
 #include <gtest/gtest.h>
+#include <wincodec.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -17,7 +16,9 @@ namespace {
 
 using Pixels = std::vector<std::uint8_t>;  // BGRA, top row first, straight alpha
 
-HMODULE Self() { return GetModuleHandleW(nullptr); }
+HMODULE Self() {
+    return GetModuleHandleW(nullptr);
+}
 
 // A PNG picture from this program's RCDATA, decoded by the Windows Imaging Component.
 Pixels DecodePicture(int id, UINT& width, UINT& height) {
@@ -47,8 +48,8 @@ Pixels DecodePicture(int id, UINT& width, UINT& height) {
             pixels = std::move(out);
         }
     }
-    for (IUnknown* object : std::initializer_list<IUnknown*>{converted, frame, decoder, stream,
-                                                            factory}) {
+    for (IUnknown* object :
+         std::initializer_list<IUnknown*>{converted, frame, decoder, stream, factory}) {
         if (object != nullptr) object->Release();
     }
     return pixels;
@@ -181,7 +182,8 @@ TEST_F(VersionTest, FixedPartNamesVersionOneZeroZeroOneOfAWindowsProgram) {
 
 TEST_F(VersionTest, OneUsEnglishUnicodeStringBlockWithTheProgramsNames) {
     UINT length = 0;
-    const auto* translation = static_cast<const WORD*>(Query(L"\\VarFileInfo\\Translation", length));
+    const auto* translation =
+        static_cast<const WORD*>(Query(L"\\VarFileInfo\\Translation", length));
     ASSERT_NE(translation, nullptr);
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
@@ -230,7 +232,8 @@ TEST(ManifestTest, BringsCommonControlsSixPerMonitorDpiAwarenessAndRunsAsInvoker
     ASSERT_GT(GetModuleFileNameW(comctl, path, MAX_PATH), 0u);
     std::wstring lower = path;
     for (wchar_t& c : lower) c = towlower(c);
-    EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos) << std::string(lower.begin(), lower.end());
+    EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos)
+        << std::string(lower.begin(), lower.end());
     EXPECT_NE(lower.find(L"common-controls_6595b64144ccf1df_6."), std::wstring::npos);
 
     // What the system reads from it for DPI awareness (Wine treats every program as
@@ -247,7 +250,8 @@ TEST(ManifestTest, BringsCommonControlsSixPerMonitorDpiAwarenessAndRunsAsInvoker
     for (const auto& setting : settings) {
         wchar_t value[64] = {};
         SIZE_T written = 0;
-        EXPECT_TRUE(QueryActCtxSettingsW(0, nullptr, setting.ns, setting.name, value, 64, &written));
+        EXPECT_TRUE(
+            QueryActCtxSettingsW(0, nullptr, setting.ns, setting.name, value, 64, &written));
         EXPECT_STREQ(value, setting.value);
     }
     HANDLE context = nullptr;

@@ -151,9 +151,9 @@ inline std::string WineSession::Start() {
 
     // openbox runs --startup once it manages the screen.
     const std::filesystem::path wmReady = m_dir / "wm-ready";
-    m_openbox = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "openbox", "--sm-disable", "--config-file", VANTREL_OPENBOX_RC, "--startup",
-        "touch '" + wmReady.string() + "'"});
+    m_openbox = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox", "--sm-disable", "--config-file", VANTREL_OPENBOX_RC,
+                                 "--startup", "touch '" + wmReady.string() + "'"});
     if (!WaitUntil([&] { return std::filesystem::exists(wmReady); }, 20s)) {
         return "openbox did not start";
     }
@@ -250,15 +250,19 @@ public:
     bool Focus(milliseconds timeout = 20s) {
         const auto r = Xdotool({"windowactivate", m_window});  // --sync fails before any focus
         if (!r) return false;
-        return m_process.ReadLineMatching([](const std::string& l) { return l == "focus"; },
-                                          timeout)
+        return m_process
+            .ReadLineMatching([](const std::string& l) { return l == "focus"; }, timeout)
             .has_value();
     }
 
 private:
     static std::vector<std::string> Argv(const std::string& program, const std::string& title,
                                          const Rect& r, const std::vector<std::string>& extra) {
-        std::vector<std::string> argv = {"wine", program, "--title", title, "--geometry",
+        std::vector<std::string> argv = {"wine",
+                                         program,
+                                         "--title",
+                                         title,
+                                         "--geometry",
                                          std::to_string(r.width) + "x" + std::to_string(r.height) +
                                              "+" + std::to_string(r.x) + "+" + std::to_string(r.y)};
         argv.insert(argv.end(), extra.begin(), extra.end());

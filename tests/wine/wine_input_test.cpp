@@ -13,7 +13,9 @@ namespace {
 
 using namespace winetest;
 
-std::string Target() { return Program("VANTREL_WTARGET"); }
+std::string Target() {
+    return Program("VANTREL_WTARGET");
+}
 
 TEST(WineInput, ClicksLandOnTheTargetAtTheirScreenPointWithoutActivatingIt) {
     ASSERT_NE(Target(), "");
@@ -39,8 +41,8 @@ TEST(WineInput, ClicksLandOnTheTargetAtTheirScreenPointWithoutActivatingIt) {
         ASSERT_TRUE(done && done->status == 0);
         std::vector<std::string> before;
         const std::string press = "press " + std::to_string(c.button) + " " + at;
-        const auto pressed = target.Output().ReadLineMatching(
-            StartsWith("press "), 10s, {}, &before);
+        const auto pressed =
+            target.Output().ReadLineMatching(StartsWith("press "), 10s, {}, &before);
         ASSERT_TRUE(pressed);
         EXPECT_EQ(*pressed, press);
         EXPECT_EQ(target.Output().ReadLine(10s), "release " + std::to_string(c.button) + " " + at);

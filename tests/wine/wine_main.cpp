@@ -25,7 +25,9 @@ private:
 
 }  // namespace
 
-WineSession& Session() { return *g_session; }
+WineSession& Session() {
+    return *g_session;
+}
 
 }  // namespace winetest
 

@@ -17,12 +17,12 @@
 //   unfocus                                      it lost it
 //   box <result>                                 the --box message box was closed (IDOK = 1)
 //
-// The window does not take the focus when it appears, and a click does not activate it
-// (WM_MOUSEACTIVATE answers MA_NOACTIVATE), so a message box of the program under test keeps
-// the focus while clicks land here. It takes the focus when the window manager activates it
-// (xdotool windowactivate), and then gets the keys. --box TEXT opens a message box (OK only)
-// once the window is shown, for tests of how boxes behave beside it. It runs until it is
-// closed or killed.
+// A click does not activate the window (WM_MOUSEACTIVATE answers MA_NOACTIVATE), so a message
+// box of the program under test keeps the focus while clicks land here. The window takes the
+// focus when the window manager offers it (xdotool windowactivate), and then gets the keys; the
+// harness's openbox (openbox-rc.xml) offers it none when it appears. --box TEXT opens a message
+// box (OK only, caption "vantrel wtarget box") once the window is shown, for tests of how boxes
+// behave beside it. It runs until it is closed or killed.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -101,36 +101,61 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
-int SideButton(WPARAM wParam) { return HIWORD(wParam) == XBUTTON1 ? 8 : 9; }
+int SideButton(WPARAM wParam) {
+    return HIWORD(wParam) == XBUTTON1 ? 8 : 9;
+}
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_MOUSEACTIVATE:
-        // Clicks in the window leave the activation where it is. Wine asks the same question,
-        // with a click on the caption, when the window manager offers the focus: that one is
-        // taken.
-        if (LOWORD(lParam) == HTCLIENT) return MA_NOACTIVATE;
-        return MA_ACTIVATE;
-    case WM_LBUTTONDOWN: ReportButton("press", 1, lParam, window); return 0;
-    case WM_LBUTTONUP: ReportButton("release", 1, lParam, window); return 0;
-    case WM_MBUTTONDOWN: ReportButton("press", 2, lParam, window); return 0;
-    case WM_MBUTTONUP: ReportButton("release", 2, lParam, window); return 0;
-    case WM_RBUTTONDOWN: ReportButton("press", 3, lParam, window); return 0;
-    case WM_RBUTTONUP: ReportButton("release", 3, lParam, window); return 0;
-    case WM_XBUTTONDOWN: ReportButton("press", SideButton(wParam), lParam, window); return TRUE;
-    case WM_XBUTTONUP: ReportButton("release", SideButton(wParam), lParam, window); return TRUE;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        Report("key %u", static_cast<unsigned>(wParam));
-        return 0;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        Report("keyup %u", static_cast<unsigned>(wParam));
-        return 0;
-    case WM_SETFOCUS: Report("focus"); return 0;
-    case WM_KILLFOCUS: Report("unfocus"); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+        case WM_MOUSEACTIVATE:
+            // Clicks in the window leave the activation where it is. Wine asks the same question,
+            // with a click on the caption, when the window manager offers the focus: that one is
+            // taken.
+            if (LOWORD(lParam) == HTCLIENT) return MA_NOACTIVATE;
+            return MA_ACTIVATE;
+        case WM_LBUTTONDOWN:
+            ReportButton("press", 1, lParam, window);
+            return 0;
+        case WM_LBUTTONUP:
+            ReportButton("release", 1, lParam, window);
+            return 0;
+        case WM_MBUTTONDOWN:
+            ReportButton("press", 2, lParam, window);
+            return 0;
+        case WM_MBUTTONUP:
+            ReportButton("release", 2, lParam, window);
+            return 0;
+        case WM_RBUTTONDOWN:
+            ReportButton("press", 3, lParam, window);
+            return 0;
+        case WM_RBUTTONUP:
+            ReportButton("release", 3, lParam, window);
+            return 0;
+        case WM_XBUTTONDOWN:
+            ReportButton("press", SideButton(wParam), lParam, window);
+            return TRUE;
+        case WM_XBUTTONUP:
+            ReportButton("release", SideButton(wParam), lParam, window);
+            return TRUE;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            Report("key %u", static_cast<unsigned>(wParam));
+            return 0;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            Report("keyup %u", static_cast<unsigned>(wParam));
+            return 0;
+        case WM_SETFOCUS:
+            Report("focus");
+            return 0;
+        case WM_KILLFOCUS:
+            Report("unfocus");
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -159,10 +184,9 @@ int main(int argc, char** argv) {
 
     // No frame, so the client area is the window; WS_EX_APPWINDOW makes it a window that the
     // window manager handles (Wine leaves plain pop-ups to itself), which it can activate.
-    const HWND window = CreateWindowExW(WS_EX_APPWINDOW, windowClass.lpszClassName,
-                                        Wide(options.title).c_str(),
-                                        WS_POPUP, options.x, options.y, options.width,
-                                        options.height, nullptr, nullptr, instance, nullptr);
+    const HWND window = CreateWindowExW(
+        WS_EX_APPWINDOW, windowClass.lpszClassName, Wide(options.title).c_str(), WS_POPUP,
+        options.x, options.y, options.width, options.height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
@@ -175,8 +199,8 @@ int main(int argc, char** argv) {
            client.top, client.right, client.bottom);
 
     if (!options.box.empty()) {
-        const int result = MessageBoxW(nullptr, Wide(options.box).c_str(), L"vantrel wtarget box",
-                                       MB_OK);
+        const int result =
+            MessageBoxW(nullptr, Wide(options.box).c_str(), L"vantrel wtarget box", MB_OK);
         Report("box %d", result);
     }
 

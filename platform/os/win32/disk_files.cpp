@@ -7,12 +7,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include "disk_files.h"
+
 #include <windows.h>
 
 #include <climits>
 #include <string>
-
-#include "disk_files.h"
 
 namespace {
 
@@ -22,10 +22,12 @@ bool Widen(const std::string& utf8, std::wstring& wide) {
     if (utf8.empty()) return false;
     if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return false;
     const int length = static_cast<int>(utf8.size());
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
     if (n <= 0) return false;
     wide.resize(static_cast<std::size_t>(n));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], n) == n;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], n) ==
+           n;
 }
 
 // Read and write in chunks a DWORD can count.
@@ -72,8 +74,7 @@ public:
         if (!CloseHandle(file)) return false;
         // ReplaceFileW needs a file to replace; a target that is not there (or has just gone)
         // is a plain move.
-        if (!ReplaceFileW(m_targetPath.c_str(), m_tempPath.c_str(), nullptr, 0, nullptr,
-                          nullptr)) {
+        if (!ReplaceFileW(m_targetPath.c_str(), m_tempPath.c_str(), nullptr, 0, nullptr, nullptr)) {
             const DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
             if (!MoveFileExW(m_tempPath.c_str(), m_targetPath.c_str(),
@@ -116,9 +117,9 @@ std::unique_ptr<PointFileReader> DiskFileSystem::OpenRead(const std::string& pat
     std::wstring wide;
     if (!Widen(path, wide)) return nullptr;
     // A folder cannot be opened this way (it needs FILE_FLAG_BACKUP_SEMANTICS).
-    const HANDLE file =
-        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<DiskReader>(file);
 }
@@ -134,8 +135,9 @@ std::unique_ptr<PointFileWriter> DiskFileSystem::CreateReplacement(const std::st
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return nullptr;
         // Read-only binds every user on Windows; Wine lets root write such a file.
         if (attributes & FILE_ATTRIBUTE_READONLY) return nullptr;
-        const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        const DWORD kept =
+            attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (kept != 0) newAttributes = kept;
         // The target must be writable, as if it were opened for writing: this also refuses one
         // that another program holds without sharing.
