@@ -253,14 +253,18 @@ TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
     });
 }
 
-TEST_F(MainDlgTest, ClickLimitStopsAfterExactlyThatManyClicks) {
+TEST_F(MainDlgTest, ClickLimitEndsTheRunWithItsLastClick) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(7, 8);
         SetText(dlg, IDC_STOP_CLICKS, "3");
         desktop.ClearLog();
         ft::PressKey(VK_RETURN);
-        for (int i = 0; i < 5 && dlg.Run().IsRunning(); ++i) Tick(dlg);
+        Tick(dlg);
+        ASSERT_TRUE(dlg.Run().IsRunning());
+        Tick(dlg);  // the third click ends the run, with no tick more
         EXPECT_FALSE(dlg.Run().IsRunning());
+        EXPECT_FALSE(ft::IsTimerSet(&dlg, IDT_RUN));
+        EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
         int presses = 0;
         for (const auto& e : desktop.Log()) presses += e.rfind("down", 0) == 0;
         EXPECT_EQ(presses, 3);
