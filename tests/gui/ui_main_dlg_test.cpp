@@ -1,6 +1,7 @@
 // The main window under Qt offscreen, with a recording desktop, a clock set
 // by hand, timers fired by hand and scripted boxes and file dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "fake_desktop.h"
+#include "pipe_rescue.h"
 #include "framework.h"
 #include "test_seams.h"
 #include "link_settings.h"
@@ -431,6 +433,30 @@ TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
         EXPECT_EQ(box.caption, "Failure");
         EXPECT_EQ(box.type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
     }
+}
+
+// A named pipe chosen as a point file: refused at once as unreadable, the
+// points kept, and the window never waits for a writer.
+TEST_F(PointFileDlgTest, APipeIsRefusedAtOnceAsUnreadable) {
+    const std::string pipe = (m_dir / "pipe.XYF").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(1, 2);
+        ft::PressKey(VK_RETURN);
+        PipeRescue rescue(pipe);
+        ft::QueueFileDialogPath(pipe);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_FALSE(rescue.Finish()) << "the load waited for a writer";
+        ASSERT_EQ(Boxes(), (std::vector<std::string>{"Cannot read " + pipe +
+                                                     ". The points were left as they were."}));
+        EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=1, Y=2"}));
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "1");
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        Tick(dlg);
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "2");
+    });
 }
 
 TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {

@@ -7,6 +7,7 @@
 
 #include "disk_files.h"
 #include "core_fixture.h"
+#include "pipe_rescue.h"
 
 namespace fs = std::filesystem;
 
@@ -210,10 +211,18 @@ TEST_F(PointFileTest, GappedFileRunsOnlyTheListedPointsAndSavesEveryRecordAgain)
     EXPECT_EQ(Bytes(again), expected);
 }
 
-TEST_F(PointFileTest, LoadThatCannotOpenChangesNothing) {
+TEST_F(PointFileTest, LoadThatCannotOpenOrIsNoRegularFileChangesNothing) {
+    const std::string fifo = PathOf("pipe.xyf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     CaptureAt(3, 4);
     EXPECT_EQ(Load(PathOf("missing.xyf")), LoadResult::CannotOpen);
-    EXPECT_EQ(Load(m_dir.string()), LoadResult::CannotOpen);  // a folder
+    EXPECT_EQ(Load(m_dir.string()), LoadResult::ReadFailed);  // a folder
+    {
+        // A pipe with no writer is refused at once, not waited on.
+        PipeRescue rescue(fifo);
+        EXPECT_EQ(Load(fifo), LoadResult::ReadFailed);
+        EXPECT_FALSE(rescue.Finish()) << "the load waited for a writer";
+    }
     EXPECT_EQ(table.m_nPointCount, 1u);
     EXPECT_EQ(host.list, (std::vector<std::string>{"X=3, Y=4"}));
     EXPECT_EQ(table.LastPoint(), (ScreenPoint{3, 4}));
