@@ -504,16 +504,21 @@ TEST_F(MainDlgTest, KeysThatCannotBeTakenAreToldAtStartUp) {
 // (a stand-in here, first on PATH, that notes what it was given).
 TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
     const fs::path opened = UseStandInOpener();
-    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
-    const std::string target = Contents(opened);
-    EXPECT_EQ(target, std::string(AfxGetApp()->m_pszHelpFilePath) + "\n");
+    const std::string expected = std::string(AfxGetApp()->m_pszHelpFilePath) + "\n";
+    RunWindow([&](CMainDlg&) {
+        ft::PressKey(VK_F1);
+        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == expected; }));
+    });
     EXPECT_EQ(fs::path(AfxGetApp()->m_pszHelpFilePath).filename(),
               std::string(AfxGetAppName()) + ".html");
     EXPECT_TRUE(Boxes().empty());
 
     UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
-    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
+    RunWindow([&](CMainDlg&) {
+        ft::PressKey(VK_F1);
+        EXPECT_TRUE(ft::PumpUntil([&] { return !Boxes().empty(); }));
+    });
     ASSERT_EQ(Boxes(), (std::vector<std::string>{"Failed to launch help."}));
     EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
               static_cast<UINT>(MB_ICONEXCLAMATION));
@@ -544,15 +549,18 @@ TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
         EXPECT_EQ(ft::ShownToolTipText(), kProductUrl);
         ft::Mouse(link, WM_LBUTTONDOWN, CPoint(2, 2));
         ft::Mouse(link, WM_LBUTTONUP, CPoint(2, 2));
+        // Once, on the button-down.
+        const std::string once = std::string(kProductUrl) + "\n";
+        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == once; }));
     });
-    EXPECT_EQ(Contents(opened), std::string(kProductUrl) + "\n");  // once, on the button-down
     EXPECT_TRUE(Boxes().empty());
 
-    // Nothing to open it with: a beep and the reason.
+    // Nothing to open it with: a beep and the reason, once the answer has come.
     UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg& dlg) {
         ft::Mouse(dlg.GetDlgItem(IDC_WEB_LINK), WM_LBUTTONDOWN, CPoint(2, 2));
+        EXPECT_TRUE(ft::PumpUntil([&] { return !Boxes().empty(); }));
     });
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{"Can't open link:\n\nThe specified file was not found."}));
