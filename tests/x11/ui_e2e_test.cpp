@@ -227,6 +227,22 @@ TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
     EXPECT_FALSE(extra) << *extra;
 }
 
+// The run ends with the click that reaches the limit: with a long interval,
+// Start works again at once instead of a period later.
+TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
+    CaptureAt(120, 130);
+    TypeInto(kInterval, "60000");
+    TypeInto(kStopClicks, "1");
+    Focus(m_window);
+    const auto first = StartRun([&] { Key("Return"); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Press{1, 120, 130}));
+    Key("Return");
+    const auto again = NextPress();
+    ASSERT_TRUE(again) << "the ended run still held Start";
+    EXPECT_EQ(*again, (Press{1, 120, 130}));
+}
+
 TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     CaptureAt(111, 222);
     CaptureAt(333, 444);
