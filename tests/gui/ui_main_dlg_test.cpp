@@ -318,12 +318,73 @@ TEST_F(MainDlgTest, AnUnreadableSettingIsReportedOnceUntilItsTextChanges) {
         ft::PressKey(VK_SHIFT);
         EXPECT_EQ(dlg.Run().m_nInterval, 250u);
 
-        // Emptied again: reported again, once.
+        // Emptied again, the focus elsewhere: reported again, once.
+        dlg.GetDlgItem(IDOK)->SetFocus();
         SetText(dlg, IDC_INTERVAL, "");
         ft::QueueMessageBoxAnswer(IDOK);
         ft::PressKey(VK_SHIFT);
         ft::PressKey(VK_SHIFT);
         EXPECT_EQ(ft::MessageBoxes().size(), 2u);
+        SetText(dlg, IDC_INTERVAL, "500");
+    });
+}
+
+// A box the user is typing into is not interrupted while it is empty or half
+// typed: a box that does not read is told once the focus moves on, or when
+// Save, Load or Start needs the values.
+TEST_F(MainDlgTest, ASettingBeingTypedIsToldOnlyWhenLeftOrNeeded) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(7, 8);
+        auto* interval = static_cast<CEdit*>(dlg.GetDlgItem(IDC_INTERVAL));
+        interval->SetFocus();
+        interval->SetSel(0, -1);
+        ft::PressKey(VK_BACK);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "");
+        for (UINT key : {UINT('2'), UINT('5'), UINT('0')}) ft::PressKey(key);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "250");
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(dlg.Run().m_nInterval, 250u);
+
+        // Typed over and emptied: a new unreadable text, still in the box.
+        const auto emptyTheBox = [&] {
+            interval->SetSel(0, -1);
+            ft::PressKey('9');
+            ft::PressKey(VK_BACK);
+            ASSERT_EQ(Text(dlg, IDC_INTERVAL), "");
+        };
+        const std::vector<std::string> told = {"Please enter a positive integer."};
+
+        // Leaving the box tells it, and the box takes the focus back.
+        emptyTheBox();
+        EXPECT_TRUE(Boxes().empty());
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_TAB);
+        EXPECT_EQ(Boxes(), told);
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        ft::ClearMessageBoxes();
+
+        // Save and Load tell it before their file dialogs.
+        for (int command : {IDC_SAVE, IDC_LOAD}) {
+            SCOPED_TRACE(command);
+            emptyTheBox();
+            const std::size_t dialogs = ft::FileDialogs().size();
+            ft::QueueMessageBoxAnswer(
+                IDOK, [&] { EXPECT_EQ(ft::FileDialogs().size(), dialogs) << "told first"; });
+            dlg.SendMessage(WM_COMMAND, command, 0);
+            EXPECT_EQ(Boxes(), told);
+            EXPECT_EQ(ft::FileDialogs().size(), dialogs + 1);
+            ft::ClearMessageBoxes();
+        }
+
+        // Enter in the box tells it, then starts with the value read last.
+        emptyTheBox();
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_RETURN);
+        EXPECT_EQ(Boxes(), told);
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(9));
+        dlg.SendMessage(UM_STOP, 1, 1);
         SetText(dlg, IDC_INTERVAL, "500");
     });
 }
