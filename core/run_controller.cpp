@@ -32,8 +32,7 @@ bool RunController::ClickLimitReached() const {
 }
 
 bool RunController::MinuteLimitReached() const {
-    return m_nStopMinutes != 0 &&
-           m_spanElapsed / 60 >= static_cast<std::int64_t>(m_nStopMinutes);
+    return m_nStopMinutes != 0 && m_spanElapsed / 60 >= static_cast<std::int64_t>(m_nStopMinutes);
 }
 
 void RunController::EndRun() {

@@ -193,7 +193,8 @@ TEST_F(FrameworkGui, F1ReachesTheApplicationsHelp) {
         FrameworkTest::QueueMessageBoxAnswer(IDOK);
         FrameworkTest::PressKey(VK_F1);
         EXPECT_TRUE(FrameworkTest::MessageBoxes().empty()) << "not inside the key's handling";
-        ASSERT_TRUE(FrameworkTest::PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }));
+        ASSERT_TRUE(
+            FrameworkTest::PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }));
         ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
         const auto& box = FrameworkTest::MessageBoxes()[0];
         EXPECT_EQ(box.text, "Failed to launch help.");

@@ -117,10 +117,10 @@ protected:
     // One point on the target and a short interval, so that clicks come often.
     void PrepareRun() {
         ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", "120", "130", "key", "space"}));
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync",
-                        std::to_string(m_program->ScreenX(kIntervalXDu)),
-                        std::to_string(m_program->ScreenY(kIntervalYDu)), "click", "1", "key",
-                        "ctrl+a", "type", "50"}));
+        ASSERT_TRUE(
+            Ok({"xdotool", "mousemove", "--sync", std::to_string(m_program->ScreenX(kIntervalXDu)),
+                std::to_string(m_program->ScreenY(kIntervalYDu)), "click", "1", "key", "ctrl+a",
+                "type", "50"}));
     }
 
     // The next click the target reports, skipping its releases and keys.

@@ -183,7 +183,6 @@ void SetDefaultAction(int signo) {
     _exit(0);
 }
 
-
 // One started program as this process sees it: the watcher's reports and,
 // when asked for, the program's standard output. Take() reads what has come
 // without waiting, so the launch can be followed from an event loop.
