@@ -120,7 +120,7 @@ protected:
         ASSERT_TRUE(
             Ok({"xdotool", "mousemove", "--sync", std::to_string(m_program->ScreenX(kIntervalXDu)),
                 std::to_string(m_program->ScreenY(kIntervalYDu)), "click", "1", "key", "ctrl+a",
-                "type", "50"}));
+                "type", "100"}));
     }
 
     // The next click the target reports, skipping its releases and keys.
