@@ -11,7 +11,7 @@ set -euo pipefail
 build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-dejavu-core
        xdg-utils librsvg2-bin)
 test=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils imagemagick
-      openbox desktop-file-utils appstream shared-mime-info man-db)
+      openbox desktop-file-utils appstream shared-mime-info man-db xclip)
 package=(desktop-file-utils appstream lintian dpkg-dev file binutils xvfb xdotool
          gtk-update-icon-cache)
 bench=(xvfb xdotool x11-utils gnuplot-nox)
