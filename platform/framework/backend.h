@@ -62,5 +62,7 @@ std::string ExecutablePath();
 bool IsPainting();
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
+// Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.
+void PollFromEventLoop(unsigned periodMs, std::function<bool()> poll);
 
 }  // namespace backend

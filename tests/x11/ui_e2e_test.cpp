@@ -86,6 +86,20 @@ protected:
                         "click", "1"}));
     }
 
+    // Whether the focused box holds `text`: selected and copied, as a user
+    // would, then read from the clipboard once the copy has reached it.
+    bool FocusedBoxHolds(const std::string& text, std::string* seen) {
+        Key("ctrl+a");
+        Key("ctrl+c");
+        // The copied text ends in no newline: one is added for the line reader.
+        return WaitUntil(
+            [&] {
+                *seen = x11test::Output({"sh", "-c", "xclip -o -selection clipboard && echo"});
+                return *seen == text + "\n";
+            },
+            10s);
+    }
+
     // Replaces the text of a setting box, as a user would.
     void TypeInto(const DuRect& box, const std::string& text) {
         ClickControl(box);
@@ -224,6 +238,48 @@ TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
     }
     const auto extra = m_target->Output().ReadLineMatching(StartsWith("press "), 1000ms);
     EXPECT_FALSE(extra) << *extra;
+}
+
+// The run ends with the click that reaches the limit: with a long interval,
+// Start works again at once instead of a period later.
+TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
+    CaptureAt(120, 130);
+    TypeInto(kInterval, "60000");
+    TypeInto(kStopClicks, "1");
+    Focus(m_window);
+    const auto first = StartRun([&] { Key("Return"); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Press{1, 120, 130}));
+    Key("Return");
+    const auto again = NextPress();
+    ASSERT_TRUE(again) << "the ended run still held Start";
+    EXPECT_EQ(*again, (Press{1, 120, 130}));
+}
+
+// Typing a new interval over the old one passes through an empty box: that is
+// not told while the user types, only once the focus leaves the box.
+TEST_F(EndToEndTest, TypingIntoASettingBoxIsNotInterrupted) {
+    const std::string caption = fs::path(VANTREL_PROGRAM_PATH).stem().string();
+    ClickControl(kInterval);
+    Key("ctrl+a");
+    Key("BackSpace");
+    ASSERT_TRUE(Ok({"xdotool", "type", "250"}));
+    std::string seen;
+    EXPECT_TRUE(FocusedBoxHolds("250", &seen)) << seen;
+    EXPECT_TRUE(FindWindow(caption).empty()) << "a box came up while typing";
+
+    // Left empty: told when the focus moves on, and the box gets it back.
+    Key("BackSpace");
+    EXPECT_TRUE(FindWindow(caption).empty());
+    Key("Tab");
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(caption)).empty(); }, 10s));
+    Focus(box);
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow(caption).empty(); }, 10s));
+    Focus(m_window);
+    ASSERT_TRUE(Ok({"xdotool", "type", "300"}));
+    EXPECT_TRUE(FocusedBoxHolds("300", &seen)) << seen;
 }
 
 TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
