@@ -3,9 +3,13 @@
 #include "launch_url.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "launch_command.h"
@@ -60,10 +64,11 @@ LONG ReadKeyDefaultValue(HKEY root, const char* keyName, char* value) {
     return ERROR_SUCCESS;
 }
 
-int LaunchUrl(const char* address, int showCmd) {
-    const int shellResult = ShellOpenWith(address, showCmd);
-    if (static_cast<unsigned>(shellResult) > 32 || address == nullptr) return shellResult;
+namespace {
 
+// The registered command for web pages with the address in place of its document argument,
+// started; or why that could not be done, which may be the shell's reason.
+int LaunchRegisteredPageCommand(const char* address, int showCmd, int shellResult) {
     char command[kCommandBufferSize];
     if (ReadKeyDefaultValue(HKEY_CLASSES_ROOT, kPageKey, command) != ERROR_SUCCESS) {
         return shellResult;
@@ -77,4 +82,37 @@ int LaunchUrl(const char* address, int showCmd) {
     if (!MakeCommandLine(command, address, nullptr)) return kCommandTooLong;
     // As the command line is registered: the program parses it, the address stays unquoted.
     return StartCommandLine(WideText(command), showCmd);
+}
+
+// The shell first; once it has refused, the registered command, whose reading and start
+// take no time to wait for.
+class UrlLaunch final : public PendingLaunch {
+public:
+    UrlLaunch(const char* address, int showCmd)
+        : m_address(address),
+          m_showCmd(showCmd),
+          m_shell(StartShellOpenWith(address, showCmd, kShellOpenWait)) {}
+
+    std::optional<int> Poll() override {
+        if (m_result) return m_result;
+        const std::optional<int> shell = m_shell->Poll();
+        if (!shell) return std::nullopt;
+        m_result = static_cast<unsigned>(*shell) > 32
+                       ? *shell
+                       : LaunchRegisteredPageCommand(m_address.c_str(), m_showCmd, *shell);
+        return m_result;
+    }
+
+private:
+    std::string m_address;
+    int m_showCmd;
+    std::unique_ptr<PendingLaunch> m_shell;
+    std::optional<int> m_result;
+};
+
+}  // namespace
+
+std::unique_ptr<PendingLaunch> LaunchUrl(const char* address, int showCmd) {
+    if (address == nullptr) return KnownLaunch(SE_ERR_FNF);
+    return std::make_unique<UrlLaunch>(address, showCmd);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell.h"
 #include "wide_text.h"
 
 namespace win32test {
@@ -35,6 +36,20 @@ inline std::string RecorderPath() {
     std::wstring path(self, length);
     path.erase(path.find_last_of(L'\\') + 1);
     return Utf8Text(path + L"vantrel_wrecorder.exe");
+}
+
+// The answer of work under way (shell.h), polled until it comes or the time is up.
+template <typename Result>
+std::optional<Result> AwaitAnswer(Pending<Result>& pending,
+                                  milliseconds timeout = milliseconds{20000}) {
+    std::optional<Result> answer;
+    WaitUntil([&] { return (answer = pending.Poll()).has_value(); }, timeout);
+    return answer;
+}
+
+inline std::optional<int> AwaitLaunch(std::unique_ptr<PendingLaunch> launch) {
+    if (!launch) return std::nullopt;
+    return AwaitAnswer(*launch);
 }
 
 inline bool FileExists(const std::string& path) {

@@ -13,11 +13,9 @@
 namespace {
 
 const std::string kRecorder = win32test::RecorderPath();
-using std::chrono::milliseconds;
+using win32test::AwaitLaunch;
 using win32test::Record;
 using win32test::ScopedKey;
-
-constexpr milliseconds kRunWait{20000};
 
 struct ArgumentCase {
     const char* name;
@@ -44,17 +42,12 @@ const ArgumentCase kArgumentCases[] = {
 class StartedProgram : public win32test::Sandbox,
                        public testing::WithParamInterface<ArgumentCase> {};
 
-// The C runtime and CommandLineToArgvW read the same arguments back, and RunProgram reports
-// the program's exit status (the stand-in's is its argument count).
+// The C runtime and CommandLineToArgvW read the same arguments back.
 TEST_P(StartedProgram, GetsExactlyItsArguments) {
     const ArgumentCase& c = GetParam();
     std::vector<std::string> argv{kRecorder};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-
-    const ProgramRun run = RunProgram(argv, kRunWait);
-    ASSERT_EQ(run.launch, kLaunchStarted);
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.status, static_cast<int>(c.arguments.size()));
+    ASSERT_EQ(AwaitLaunch(StartProgram(argv)), kLaunchStarted);
 
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
@@ -74,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartedProgram, testing::ValuesIn(kArgumentCases
 
 using StartProgramTest = win32test::Sandbox;
 
-TEST_F(StartProgramTest, ReturnsWhileTheProgramRunsOn) {
-    EXPECT_EQ(StartProgram({kRecorder, "started"}), kLaunchStarted);
+// The answer is there as soon as the program runs, before it has done anything.
+TEST_F(StartProgramTest, AnswersAtOnceWhileTheProgramRunsOn) {
+    EXPECT_EQ(StartProgram({kRecorder, "started"})->Poll(), kLaunchStarted);
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->crtArgs.back(), "started");
@@ -96,8 +90,7 @@ TEST_F(StartProgramTest, TellsWhyAProgramCouldNotStart) {
     };
     for (const Case& c : cases) {
         const std::string shown = c.argv.empty() ? "(none)" : c.argv[0];
-        EXPECT_EQ(StartProgram(c.argv), c.result) << shown;
-        EXPECT_EQ(RunProgram(c.argv, milliseconds{1000}).launch, c.result) << shown;
+        EXPECT_EQ(StartProgram(c.argv)->Poll(), c.result) << shown;
     }
 }
 
@@ -122,7 +115,7 @@ TEST_F(ShellOpenTest, OpensADocumentWithTheRegisteredProgram) {
         "Pr\xc3\xbc"
         "fung \xe2\x82\xac.vantreltest");
     ASSERT_TRUE(win32test::WriteFileText(document, "x"));
-    EXPECT_GT(ShellOpen(document.c_str()), 32);
+    EXPECT_GT(AwaitLaunch(StartShellOpen(document.c_str())).value_or(0), 32);
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
     ASSERT_EQ(record->crtArgs.size(), 2u);
@@ -130,9 +123,9 @@ TEST_F(ShellOpenTest, OpensADocumentWithTheRegisteredProgram) {
 }
 
 TEST_F(ShellOpenTest, TellsWhyNothingOpened) {
-    EXPECT_EQ(ShellOpen(PathIn("missing.vantreltest").c_str()), 2);
-    EXPECT_EQ(ShellOpen("vantrel-no-such-scheme:page"), 31);
-    EXPECT_EQ(ShellOpen(nullptr), 2);
+    EXPECT_EQ(AwaitLaunch(StartShellOpen(PathIn("missing.vantreltest").c_str())), 2);
+    EXPECT_EQ(AwaitLaunch(StartShellOpen("vantrel-no-such-scheme:page")), 31);
+    EXPECT_EQ(AwaitLaunch(StartShellOpen(nullptr)), 2);
     EXPECT_FALSE(win32test::FileExists(RecordPath()));
 }
 

@@ -7,8 +7,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "wide_text.h"
 #include "win32_shell.h"
@@ -111,51 +115,67 @@ int StartCommandLine(const std::wstring& commandLine, int showCmd) {
     return kLaunchStarted;
 }
 
-int ShellOpenWith(const char* target, int showCmd) {
-    if (target == nullptr) return SE_ERR_FNF;
-    // Shell extensions that handle the verb may be COM objects.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const auto result = reinterpret_cast<std::intptr_t>(
-        ShellExecuteW(nullptr, L"open", WideText(target).c_str(), nullptr, nullptr, showCmd));
-    if (SUCCEEDED(com)) CoUninitialize();
-    // Failures are 32 or less; a success is some value above, kept when it fits.
-    if (result > 32 && result > INT_MAX) return kLaunchStarted;
-    return static_cast<int>(result);
+namespace {
+
+// The shell's answer, shared with the thread that asks for it: that thread may outlive the
+// opening that started it.
+struct ShellAnswer {
+    std::atomic<bool> done{false};
+    std::atomic<int> result{0};
+};
+
+// ShellExecuteW can take its time (it may ask a running browser by DDE, or load a shell
+// extension), so it runs on a thread of its own and the window's thread polls its answer.
+class ShellOpening final : public PendingLaunch {
+public:
+    ShellOpening(std::wstring target, int showCmd, std::chrono::milliseconds wait)
+        : m_answer(std::make_shared<ShellAnswer>()),
+          m_deadline(std::chrono::steady_clock::now() + wait) {
+        std::thread([answer = m_answer, target = std::move(target), showCmd] {
+            // Shell extensions that handle the verb may be COM objects.
+            const HRESULT com =
+                CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            const auto result = reinterpret_cast<std::intptr_t>(
+                ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, showCmd));
+            if (SUCCEEDED(com)) CoUninitialize();
+            // Failures are 32 or less; a success is some value above, kept when it fits.
+            answer->result = result > INT_MAX ? kLaunchStarted : static_cast<int>(result);
+            answer->done = true;
+        }).detach();
+    }
+
+    std::optional<int> Poll() override {
+        if (!m_result) {
+            if (m_answer->done) {
+                m_result = m_answer->result.load();
+            } else if (std::chrono::steady_clock::now() >= m_deadline) {
+                m_result = kLaunchStarted;  // the shell is still busy showing it
+            }
+        }
+        return m_result;
+    }
+
+private:
+    std::shared_ptr<ShellAnswer> m_answer;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::optional<int> m_result;
+};
+
+}  // namespace
+
+std::unique_ptr<PendingLaunch> StartShellOpenWith(const char* target, int showCmd,
+                                                  std::chrono::milliseconds wait) {
+    if (target == nullptr) return KnownLaunch(SE_ERR_FNF);
+    return std::make_unique<ShellOpening>(WideText(target), showCmd, wait);
 }
 
-int ShellOpen(const char* target) {
-    return ShellOpenWith(target, SW_SHOW);
+std::unique_ptr<PendingLaunch> StartShellOpen(const char* target, std::chrono::milliseconds wait) {
+    return StartShellOpenWith(target, SW_SHOW, wait);
 }
 
-int StartProgram(const std::vector<std::string>& argv) {
+// CreateProcessW returns once the program exists, so the answer is known at once.
+std::unique_ptr<PendingLaunch> StartProgram(const std::vector<std::string>& argv) {
     std::wstring commandLine;
-    if (!ComposeCommandLine(argv, &commandLine)) return SE_ERR_FNF;
-    return StartCommandLine(commandLine, SW_SHOWNORMAL);
-}
-
-ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds wait) {
-    ProgramRun run;
-    std::wstring commandLine;
-    if (!ComposeCommandLine(argv, &commandLine)) {
-        run.launch = SE_ERR_FNF;
-        return run;
-    }
-    PROCESS_INFORMATION process{};
-    DWORD error = 0;
-    if (!CreateProgram(commandLine, SW_SHOWNORMAL, &process, &error)) {
-        run.launch = LaunchResultForError(error);
-        return run;
-    }
-    CloseHandle(process.hThread);
-    run.launch = kLaunchStarted;
-    const auto millis = wait.count() < 0 ? 0 : wait.count();
-    const DWORD timeout = millis >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(millis);
-    DWORD status = 0;
-    if (WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0 &&
-        GetExitCodeProcess(process.hProcess, &status)) {
-        run.ended = true;
-        run.status = static_cast<int>(status);
-    }
-    CloseHandle(process.hProcess);
-    return run;
+    if (!ComposeCommandLine(argv, &commandLine)) return KnownLaunch(SE_ERR_FNF);
+    return KnownLaunch(StartCommandLine(commandLine, SW_SHOWNORMAL));
 }

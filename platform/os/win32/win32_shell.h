@@ -4,11 +4,16 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
-// ShellOpen with the window's show command (SW_SHOW and the like).
-int ShellOpenWith(const char* target, int showCmd);
+#include "shell.h"
+
+// StartShellOpen with the window's show command (SW_SHOW and the like).
+std::unique_ptr<PendingLaunch> StartShellOpenWith(const char* target, int showCmd,
+                                                  std::chrono::milliseconds wait);
 
 // The command line that gives a program exactly `argv` as its arguments, as the C runtime
 // and CommandLineToArgvW read it back. False when argv is empty or the program's name holds
