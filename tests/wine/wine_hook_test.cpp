@@ -83,8 +83,6 @@ public:
         return true;
     }
 
-    ChildProcess& Output() { return m_process; }
-
 private:
     static std::vector<std::string> Argv(const std::vector<std::string>& options) {
         std::vector<std::string> argv = {"wine", Host()};
