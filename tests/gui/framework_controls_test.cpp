@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "qt_access.h"
 #include "framework_fixture.h"
+#include "qt_access.h"
 
 namespace {
 
@@ -141,6 +141,46 @@ TEST_F(FrameworkGui, CursorRequestsCaptureAndToolTipsServeALinkControl) {
         probe.MoveWindow(0, 0, 10, 10);
         ASSERT_TRUE(tip.GetToolRect(kept, &probe, 1));
         EXPECT_EQ(kept, client);
+    });
+}
+
+TEST_F(FrameworkGui, TheCaptureTakesNoPointerButGetsOurMouseAndHearsThePointerLeave) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        CProbe& probe = d.m_probe;
+        CWnd* other = d.GetDlgItem(kOther);
+        ASSERT_NE(other, nullptr);
+        probe.SetCapture();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no pointer grab behind the capture";
+
+        // A click on another control is the holder's, and does nothing there.
+        FrameworkTest::Mouse(other, WM_LBUTTONDOWN, CPoint(2, 2));
+        FrameworkTest::Mouse(other, WM_LBUTTONUP, CPoint(2, 2));
+        PumpPending();
+        EXPECT_EQ(probe.buttonDowns, 1);
+        EXPECT_EQ(d.otherClicks, 0);
+
+        // Leaving the holder, or its dialog, hands it a movement where the pointer is;
+        // leaving any other control does not.
+        const QPoint away = QtWidgetOf(&d)->mapToGlobal(QPoint(-40, -50));
+        QCursor::setPos(away);
+        const QPoint expected = QtWidgetOf(&probe)->mapFromGlobal(away);
+        struct Case {
+            CWnd* left;
+            int moves;
+        } const cases[] = {{&probe, 1}, {&d, 1}, {other, 0}};
+        for (const Case& c : cases) {
+            const int before = probe.mouseMoves;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(QtWidgetOf(c.left), &leave);
+            EXPECT_EQ(probe.mouseMoves, before + c.moves) << c.left->GetDlgCtrlID();
+        }
+        EXPECT_EQ(probe.lastMove, CPoint(expected.x(), expected.y()));
+
+        // A disabled dialog keeps no capture for its controls.
+        d.EnableWindow(FALSE);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        d.EnableWindow(TRUE);
     });
 }
 

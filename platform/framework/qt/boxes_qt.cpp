@@ -21,6 +21,9 @@ namespace {
 // A box shown for a window stays above it, without becoming its child
 // widget (a disabled owner would disable the box too).
 void KeepAbove(QWidget* box, CWnd* owner) {
+    // The box is modal for the whole program: as a window disabled for a box
+    // does, ours give up the capture, so no click after the box goes astray.
+    ReleaseCapture();
     QWidget* ownerWidget = WidgetOf(owner);
     if (ownerWidget == nullptr) return;
     QWidget* ownerWindow = ownerWidget->window();
