@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "framework_fixture.h"
 #include "qt_access.h"
@@ -217,6 +218,36 @@ TEST_F(FrameworkGui, AlwaysOnTopChangesTheBandOnly) {
         d.GetWindowRect(&after);
         EXPECT_EQ(after, before);
     });
+}
+
+// What opens for an always-on-top window joins its band (else another program's window in
+// that band could hide it); what opens for an ordinary window does not.
+TEST_F(FrameworkGui, DialogsAndBoxesOfAnAlwaysOnTopWindowOpenInItsBand) {
+    FrameworkTest::ScriptMessageBoxes(false);  // the real box, closed from its own loop
+    for (const bool topmost : {true, false}) {
+        SCOPED_TRACE(topmost ? "always on top" : "ordinary");
+        CTestDlg dlg;
+        dlg.RunWith([&](CTestDlg& d) {
+            d.SetWindowPos(topmost ? &CWnd::wndTopMost : &CWnd::wndNoTopMost, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE);
+            CTestDlg child(&d);
+            child.RunWith([&](CTestDlg& c) {
+                EXPECT_EQ((c.GetExStyle() & WS_EX_TOPMOST) != 0, topmost);
+                EXPECT_EQ(QtWidgetOf(&c)->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                          topmost);
+            });
+            std::optional<bool> boxOnTop;
+            QTimer::singleShot(0, [&] {
+                PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr) return;
+                boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                box->close();
+            });
+            d.MessageBox("In the band?", "Box", MB_OK);
+            EXPECT_EQ(boxOnTop, std::optional<bool>(topmost));
+        });
+    }
 }
 
 TEST_F(FrameworkGui, SystemMenuItemsSendSystemCommands) {

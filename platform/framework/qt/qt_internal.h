@@ -172,6 +172,9 @@ QtWindow* OwnWindow(const QWidget* widget);       // the widget's own window onl
 void TagWidget(QWidget* widget, HWND hwnd);
 // Destroys the window, its owned windows and controls first.
 void DestroyWindowOf(HWND hwnd);
+// Whether the window's top-level window is in the always-on-top band (a
+// control's dialog, a dialog's own band); a box or dialog it owns joins it.
+bool InTopBand(const CWnd* owner);
 // The live window holding the mouse capture; null when none does.
 QtWindow* CaptureHolder();
 // The border the backend draws inside a control's window rectangle.

@@ -274,3 +274,9 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
     }
     return EnsureSystemMenu(h);
 }
+
+bool qtb::InTopBand(const CWnd* owner) {
+    const QtWindow* h = WindowOf(owner);
+    while (h != nullptr && h->kind != WindowKind::Dialog) h = h->parent;
+    return h != nullptr && (h->exStyle & WS_EX_TOPMOST) != 0;
+}
