@@ -19,11 +19,10 @@ void RunController::KeepCycleInTable() {
 void RunController::ClickCurrentSlot() {
     const auto slot = m_table.Count() - static_cast<std::size_t>(m_nRemaining);
     const ScreenPoint& point = m_table.Slot(slot);
-    m_host.MoveCursor(point.x, point.y);
     if (m_nButton == 0 || m_nButton == 1) {
-        const MouseButton button = m_nButton == 0 ? MouseButton::Left : MouseButton::Right;
-        m_host.PressButton(button);
-        m_host.ReleaseButton(button);
+        m_host.Click(point.x, point.y, m_nButton == 0 ? MouseButton::Left : MouseButton::Right);
+    } else {
+        m_host.MoveCursor(point.x, point.y);
     }
 }
 

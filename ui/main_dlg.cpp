@@ -124,12 +124,22 @@ void CMainDlg::CloseIfRunDone() {
 
 void CMainDlg::ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures) {
     if (failures.empty()) return;
-    CString text = "These keys do not work for Vantrel:\n";
+    CString text = "Some keys do not work fully for Vantrel:\n";
+    bool lost = false;
     for (const HotkeyFailure& failure : failures) {
-        text += ("\n" + failure.keyName + ": " + failure.reason).c_str();
+        std::string line = "\n" + failure.keyName + ": " + failure.reason + ". ";
+        if (failure.listened) {
+            const char* does =
+                failure.vk == VK_ESCAPE ? " still stops a run" : " still pauses a run";
+            line += failure.keyName + does + ", but other programs receive it too.";
+        } else {
+            line += "Vantrel runs without it.";
+            lost = true;
+        }
+        text += line.c_str();
     }
-    text += "\n\nVantrel runs without them; Cancel closes it.";
-    MessageBox(text, nullptr, MB_ICONERROR);
+    text += "\n\nClick OK to go on.";
+    MessageBox(text, nullptr, lost ? MB_ICONERROR : MB_ICONEXCLAMATION);
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
@@ -190,6 +200,11 @@ void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
     m_run.Tick(static_cast<unsigned>(nIDEvent));
     CDialog::OnTimer(nIDEvent);
     CloseIfRunDone();
+}
+
+void CMainDlg::EndRunNow() {
+    KillTimer(IDT_RUN);
+    m_run.m_bRunning = false;
 }
 
 LRESULT CMainDlg::OnStop(WPARAM, LPARAM) {
@@ -282,12 +297,8 @@ void CMainDlg::MoveCursor(std::int32_t x, std::int32_t y) {
     m_desktop.SetCursorPos(x, y);
 }
 
-void CMainDlg::PressButton(MouseButton button) {
-    m_desktop.PressButton(button);
-}
-
-void CMainDlg::ReleaseButton(MouseButton button) {
-    m_desktop.ReleaseButton(button);
+void CMainDlg::Click(std::int32_t x, std::int32_t y, MouseButton button) {
+    m_desktop.Click(x, y, button);
 }
 
 void CMainDlg::StartTimer(unsigned id, std::uint32_t periodMs) {

@@ -30,6 +30,9 @@ public:
     // Read access for tests.
     const RunController& Run() const { return m_run; }
 
+    // Ends a run at once, with nothing shown: the program is about to end.
+    void EndRunNow();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -55,8 +58,7 @@ private:
     void AddListLine(const std::string& line) override;
     void RemoveAllLines() override;
     void MoveCursor(std::int32_t x, std::int32_t y) override;
-    void PressButton(MouseButton button) override;
-    void ReleaseButton(MouseButton button) override;
+    void Click(std::int32_t x, std::int32_t y, MouseButton button) override;
     void StartTimer(unsigned id, std::uint32_t periodMs) override;
     void StopTimer(unsigned id) override;
     std::int64_t ReadClock() override;

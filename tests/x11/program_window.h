@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,10 +77,13 @@ inline DuRect ControlRect(int id) {
 class ProgramWindow {
 public:
 
+    // `whileWaiting` runs between the looks for the window, e.g. to answer a start-up box.
     ProgramWindow(const std::string& program, const std::string& title,
-                  const std::vector<std::string>& args = {})
+                  const std::vector<std::string>& args = {},
+                  const std::function<void()>& whileWaiting = {})
         : m_process(Argv(program, args)) {
-        if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000}) ||
+        if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000},
+                       whileWaiting) ||
             !Ok({"xdotool", "windowfocus", "--sync", m_id})) {
             m_id.clear();
             return;

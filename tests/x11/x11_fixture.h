@@ -266,12 +266,13 @@ private:
 
 // vantrel_xtarget (the test client built with the tests) on the current DISPLAY; the window is
 // mapped once the object is constructed with Ready() true. Its event lines are read from
-// Output().
+// Output(). `options` are further arguments (--hold KEYSYM, --replay).
 class XTargetWindow {
 public:
     XTargetWindow(const std::string& program, const std::string& title, const std::string& geometry,
+                  const std::vector<std::string>& options = {},
                   milliseconds timeout = milliseconds{10000})
-        : m_process({program, "--title", title, "--geometry", geometry}) {
+        : m_process(Arguments(program, title, geometry, options)) {
         const std::optional<std::string> ready =
             m_process.ReadLineMatching(StartsWith("ready "), timeout);
         if (ready) m_id = std::stoul(ready->substr(6));
@@ -283,6 +284,14 @@ public:
     ChildProcess& Output() { return m_process; }
 
 private:
+    static std::vector<std::string> Arguments(const std::string& program, const std::string& title,
+                                              const std::string& geometry,
+                                              const std::vector<std::string>& options) {
+        std::vector<std::string> argv = {program, "--title", title, "--geometry", geometry};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+
     ChildProcess m_process;
     unsigned long m_id = 0;
 };
