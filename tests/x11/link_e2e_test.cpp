@@ -25,9 +25,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using x11test::ControlRect;
 using x11test::FindWindow;
 using x11test::Ok;
-using x11test::ControlRect;
+using x11test::OpenboxWm;
 using x11test::ProgramWindow;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
@@ -78,6 +79,7 @@ protected:
     void TearDown() override {
         m_program.reset();
         m_target.reset();
+        m_wm.reset();
         m_xvfb.reset();
         setenv("PATH", m_path.c_str(), 1);
         fs::remove_all(m_dir);
@@ -169,9 +171,48 @@ protected:
         return args;
     }
 
+    // The application's message box, captioned with the program's name.
+    static std::string BoxCaption() { return fs::path(VANTREL_PROGRAM_PATH).stem().string(); }
+
+    // The link cannot be opened (an opener that fails and counts its calls, no handler for web
+    // pages): pressing it brings up the error box, which closes with Return. Then a click on
+    // another program's window must reach that window, and open nothing.
+    void AfterTheErrorBoxAClickReachesAnotherProgram() {
+        WriteStandIn("xdg-open",
+                     "echo call >> '" + (m_dir / "xdg-open.calls").string() + "'\nexit 3");
+        WriteStandIn("xdg-mime");
+        m_target = std::make_unique<XTargetWindow>(VANTREL_XTARGET_PATH, "Target", "200x150+0+0");
+        ASSERT_TRUE(m_target->Ready());
+        StartProgram();
+        PressOnLink();
+        ASSERT_TRUE(WaitForArgs("xdg-open"));
+        ASSERT_TRUE(Ok({"xdotool", "mouseup", "1"}));
+        std::string box;
+        ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(BoxCaption())).empty(); }, 20s));
+        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+        ASSERT_TRUE(WaitUntil([&] { return FindWindow(BoxCaption()).empty(); }, 20s));
+
+        // The middle of the target, wherever a window manager put it.
+        const x11test::ScreenRect target = x11test::WindowGeometry(m_target->IdText());
+        ASSERT_GT(target.width, 0);
+        const int cx = target.x + target.width / 2, cy = target.y + target.height / 2;
+        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy),
+                        "click", "1"}));
+        const auto press = m_target->Output().ReadLineMatching(x11test::StartsWith("press "), 10s);
+        ASSERT_TRUE(press) << "the click never reached the other program";
+        EXPECT_EQ(*press, "press 1 " + std::to_string(cx) + " " + std::to_string(cy));
+
+        std::ifstream calls(m_dir / "xdg-open.calls");
+        int count = 0;
+        for (std::string line; std::getline(calls, line);) ++count;
+        EXPECT_EQ(count, 1) << "the click elsewhere opened the link again";
+        EXPECT_TRUE(FindWindow(BoxCaption()).empty());
+    }
+
     fs::path m_dir;
     std::string m_path;
     std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<OpenboxWm> m_wm;
     std::unique_ptr<XTargetWindow> m_target;
     std::unique_ptr<ProgramWindow> m_program;
     std::string m_window;
@@ -211,8 +252,7 @@ TEST_F(LinkEndToEndTest, ALinkThatCannotBeOpenedIsReportedInABox) {
     PressOnLink();
     ASSERT_TRUE(WaitForArgs("xdg-open"));
     ASSERT_TRUE(Ok({"xdotool", "mouseup", "1"}));
-    // The application's message box, captioned with the program's name.
-    const std::string caption = fs::path(VANTREL_PROGRAM_PATH).stem().string();
+    const std::string caption = BoxCaption();
     std::string box;
     ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(caption)).empty(); }, 20s));
     ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
@@ -249,6 +289,16 @@ TEST_F(LinkEndToEndTest, WhileTheHelpIsBeingOpenedTheRunGoesOn) {
     ASSERT_EQ(opened->size(), 1u);
     EXPECT_EQ(fs::path(opened->front()).filename(), "vantrel.html");
     ExpectTheRunToGoOnUntilTheAnswerIsTold();
+}
+
+TEST_F(LinkEndToEndTest, AfterTheErrorBoxAClickOnAnotherProgramReachesIt) {
+    AfterTheErrorBoxAClickReachesAnotherProgram();
+}
+
+TEST_F(LinkEndToEndTest, AfterTheErrorBoxAClickOnAnotherProgramReachesItUnderAWindowManager) {
+    m_wm = std::make_unique<OpenboxWm>();
+    ASSERT_TRUE(m_wm->Running());
+    AfterTheErrorBoxAClickReachesAnotherProgram();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -18,15 +19,18 @@
 namespace {
 
 using namespace std::chrono_literals;
+using x11test::ChildProcess;
+using x11test::ControlRect;
+using x11test::DuRect;
 using x11test::FindWindow;
 using x11test::Ok;
+using x11test::OpenboxWm;
 using x11test::ProgramWindow;
+using x11test::StackingOrder;
 using x11test::StartsWith;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
-using x11test::ControlRect;
-using x11test::DuRect;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
@@ -310,6 +314,37 @@ TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     EXPECT_EQ(*first, (Press{1, 111, 222}));
     EXPECT_EQ(*second, (Press{1, 333, 444}));
     Key("Escape");
+}
+
+// A second copy started while the first runs: the first holds the global keys, so the second
+// says so in a box at start-up. Both main windows are always on top; the box must not open
+// behind the first copy's window, where nobody would see it. openbox does the stacking.
+TEST(SecondCopy, ItsStartUpBoxOpensAboveTheFirstCopysWindow) {
+    XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Running());
+    setenv("DISPLAY", xvfb.Name().c_str(), 1);
+    OpenboxWm wm;
+    ASSERT_TRUE(wm.Running());
+    ProgramWindow first(VANTREL_PROGRAM_PATH, kTitle);
+    ASSERT_TRUE(first.Ready());
+    ASSERT_TRUE(FindWindow("vantrel").empty()) << "the first copy got its keys";
+
+    ChildProcess second({VANTREL_PROGRAM_PATH});
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow("vantrel")).empty(); }, 20s));
+    const unsigned long boxId = std::stoul(box), firstId = std::stoul(first.Id());
+    // Bottom to top; the window manager may list the box before it has placed it.
+    const auto boxAboveFirst = [&] {
+        const std::vector<unsigned long> order = StackingOrder();
+        const auto boxAt = std::find(order.begin(), order.end(), boxId);
+        const auto firstAt = std::find(order.begin(), order.end(), firstId);
+        return boxAt != order.end() && firstAt != order.end() && boxAt > firstAt;
+    };
+    EXPECT_TRUE(WaitUntil(boxAboveFirst, 10s))
+        << "the box is stacked beneath the first copy's window";
+
+    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow("vantrel").empty(); }, 20s));
 }
 
 }  // namespace

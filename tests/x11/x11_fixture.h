@@ -19,8 +19,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -319,6 +323,73 @@ private:
 
     ChildProcess m_process;
     unsigned long m_id = 0;
+};
+
+// The root window's property as xprop prints it ("" when xprop fails).
+inline std::string RootProperty(const std::string& name) {
+    const std::optional<CommandResult> r =
+        RunCommand({"xprop", "-root", name}, milliseconds{20000});
+    return r && r->status == 0 ? r->output : std::string();
+}
+
+// The managed windows from bottom to top, as the window manager stacks them
+// (_NET_CLIENT_LIST_STACKING); empty without a window manager.
+inline std::vector<unsigned long> StackingOrder() {
+    const std::string text = RootProperty("_NET_CLIENT_LIST_STACKING");
+    std::vector<unsigned long> ids;
+    const auto hash = text.find('#');
+    if (hash == std::string::npos) return ids;
+    std::istringstream list(text.substr(hash + 1));
+    for (std::string id; std::getline(list, id, ',');) ids.push_back(std::stoul(id, nullptr, 16));
+    return ids;
+}
+
+// openbox managing the current display, ready once constructed with Running() true: it lists
+// its clients on the root window only when it has finished starting (a window mapped before
+// that, though after its check window appeared, may never be managed). Frames, placement and
+// click-to-focus as usual, but no key bindings, so the program under test gets every global
+// key it asks for.
+class OpenboxWm {
+public:
+    explicit OpenboxWm(milliseconds timeout = milliseconds{20000})
+        : m_config(std::filesystem::temp_directory_path() /
+                   ("vantrel-openbox-" + std::to_string(getpid()) + ".xml")) {
+        std::ofstream(m_config)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+               "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+               "  <desktops><number>1</number></desktops>\n"
+               "  <keyboard/>\n"
+               "  <mouse><context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
+               "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context></mouse>\n"
+               "</openbox_config>\n";
+        m_process = std::make_unique<ChildProcess>(
+            // Its theme comes from the system's data folders, whatever a test made of them.
+            std::vector<std::string>{"env", "XDG_DATA_DIRS=/usr/local/share:/usr/share",
+                                     "XDG_CONFIG_DIRS=/etc/xdg", "openbox", "--config-file",
+                                     m_config.string()});
+        m_running = m_process->Started() &&
+                    WaitUntil(
+                        [] {
+                            return RootProperty("_NET_CLIENT_LIST_STACKING").find("window id") !=
+                                   std::string::npos;
+                        },
+                        timeout);
+    }
+    ~OpenboxWm() {
+        m_process.reset();
+        std::error_code ignored;
+        std::filesystem::remove(m_config, ignored);
+    }
+    OpenboxWm(const OpenboxWm&) = delete;
+    OpenboxWm& operator=(const OpenboxWm&) = delete;
+
+    bool Running() const { return m_running; }
+
+private:
+    std::filesystem::path m_config;
+    std::unique_ptr<ChildProcess> m_process;
+    bool m_running = false;
 };
 
 }  // namespace x11test

@@ -189,8 +189,8 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     QWidget* target = nullptr;
     if (const QtWindow* w = Live(g.cursorTarget)) {
         target = w->widget;
-    } else if (QWidget::mouseGrabber() != nullptr) {
-        target = QWidget::mouseGrabber();
+    } else if (const QtWindow* holder = CaptureHolder()) {
+        target = holder->widget;
     } else {
         target = QApplication::widgetAt(QCursor::pos());
     }
