@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,5 +118,33 @@ private:
     std::string m_id;
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
 };
+
+// What a user does with the keyboard and the mouse, through xdotool; a failed xdotool fails
+// the test.
+inline void Focus(const std::string& window) {
+    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
+}
+inline void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
+
+// SPACE with the pointer on (x, y): a capture, when the main window has the focus.
+inline void CaptureAt(int x, int y) {
+    ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    Key("space");
+}
+
+// A click in the middle of a control of the main window.
+inline void ClickControl(const ProgramWindow& program, const DuRect& r) {
+    const int x = program.ScreenX(r.x + r.cx / 2);
+    const int y = program.ScreenY(r.y + r.cy / 2);
+    ASSERT_TRUE(
+        Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}));
+}
+
+// Replaces the text of a setting box, as a user would.
+inline void TypeInto(const ProgramWindow& program, const DuRect& box, const std::string& text) {
+    ClickControl(program, box);
+    Key("ctrl+a");
+    ASSERT_TRUE(Ok({"xdotool", "type", text}));
+}
 
 }  // namespace x11test

@@ -31,6 +31,11 @@ using x11test::StartsWith;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
+using x11test::CaptureAt;
+using x11test::ClickControl;
+using x11test::Focus;
+using x11test::Key;
+using x11test::TypeInto;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
@@ -72,24 +77,6 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    void Focus(const std::string& window) {
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
-    }
-    void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
-
-    void CaptureAt(int x, int y) {
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
-        Key("space");
-    }
-
-    // A click in the middle of a control of the main window.
-    void ClickControl(const DuRect& r) {
-        const int x = m_program->ScreenX(r.x + r.cx / 2);
-        const int y = m_program->ScreenY(r.y + r.cy / 2);
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
-                        "click", "1"}));
-    }
-
     // Whether the focused box holds `text`: selected and copied, as a user
     // would, then read from the clipboard once the copy has reached it.
     bool FocusedBoxHolds(const std::string& text, std::string* seen) {
@@ -102,13 +89,6 @@ protected:
                 return *seen == text + "\n";
             },
             10s);
-    }
-
-    // Replaces the text of a setting box, as a user would.
-    void TypeInto(const DuRect& box, const std::string& text) {
-        ClickControl(box);
-        Key("ctrl+a");
-        ASSERT_TRUE(Ok({"xdotool", "type", text}));
     }
 
     // The next button press the target reports, skipping its releases and keys.
@@ -231,8 +211,8 @@ TEST_F(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
 
 TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
     CaptureAt(120, 130);
-    TypeInto(kInterval, "50");
-    TypeInto(kStopClicks, "3");
+    TypeInto(*m_program, kInterval, "50");
+    TypeInto(*m_program, kStopClicks, "3");
     Focus(m_window);
     Key("Return");
     for (int i = 0; i < 3; ++i) {
@@ -248,8 +228,8 @@ TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
 // Start works again at once instead of a period later.
 TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
     CaptureAt(120, 130);
-    TypeInto(kInterval, "60000");
-    TypeInto(kStopClicks, "1");
+    TypeInto(*m_program, kInterval, "60000");
+    TypeInto(*m_program, kStopClicks, "1");
     Focus(m_window);
     const auto first = StartRun([&] { Key("Return"); });
     ASSERT_TRUE(first);
@@ -264,7 +244,7 @@ TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
 // not told while the user types, only once the focus leaves the box.
 TEST_F(EndToEndTest, TypingIntoASettingBoxIsNotInterrupted) {
     const std::string caption = fs::path(VANTREL_PROGRAM_PATH).stem().string();
-    ClickControl(kInterval);
+    ClickControl(*m_program, kInterval);
     Key("ctrl+a");
     Key("BackSpace");
     ASSERT_TRUE(Ok({"xdotool", "type", "250"}));
@@ -291,7 +271,7 @@ TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     CaptureAt(333, 444);
     const std::string path = (m_dir / "points.XYF").string();
 
-    ClickControl(kSave);
+    ClickControl(*m_program, kSave);
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Save to File")).empty(); }, 10s));
     Focus(dialog);
@@ -301,14 +281,14 @@ TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
 
     Focus(m_window);
     Key("Delete");
-    ClickControl(kLoad);
+    ClickControl(*m_program, kLoad);
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Open file")).empty(); }, 10s));
     Focus(dialog);
     ASSERT_TRUE(Ok({"xdotool", "type", path}));
     Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return FindWindow("Open file").empty(); }, 10s));
 
-    const auto first = StartRun([&] { ClickControl(kStart); });
+    const auto first = StartRun([&] { ClickControl(*m_program, kStart); });
     const auto second = NextPress();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(*first, (Press{1, 111, 222}));
