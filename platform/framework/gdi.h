@@ -8,6 +8,7 @@
 #include "wintypes.h"
 
 class CWnd;
+struct FontHandle;  // the Qt backend's font; unused on Windows, where HFONT is the system's
 
 class CGdiObject {
 public:
@@ -77,18 +78,6 @@ protected:
     HWND m_hWnd;
 };
 
-// Stock objects: NULL_BRUSH (HOLLOW_BRUSH), a brush that paints nothing.
-HGDIOBJ GetStockObject(int fnObject);
-// SM_CXICON, SM_CYICON (32 each).
-int GetSystemMetrics(int nIndex);
-
-// Cursors. SetCursor answered during WM_SETCURSOR applies to the window the
-// request came for; otherwise to the window under the pointer (or holding the
-// capture). Returns the previous cursor or null.
-HCURSOR SetCursor(HCURSOR hCursor);
 // The cursor theme's pointing hand; the same handle for every call, never freed.
 HCURSOR LoadStandardHandCursor();
 HCURSOR LoadStandardArrowCursor();
-
-// A warning sound (MB_ICONEXCLAMATION and the like).
-BOOL MessageBeep(UINT uType);

@@ -28,8 +28,6 @@ class CFont;
 class CMenu;
 class CDataExchange;
 
-typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 
@@ -197,14 +195,6 @@ protected:
 private:
     const AFX_MSGCALL* m_pCurrentMsg = nullptr;  // being handled, for Default()
 };
-
-// Releases the mouse capture, whoever holds it.
-BOOL ReleaseCapture();
-// Whether the window exists.
-BOOL IsWindow(HWND hWnd);
-// Key state at the time of the message being handled: the high bit (a
-// negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
-SHORT GetKeyState(int nVirtKey);
 
 // A menu: the system menu of a window. Items are kept in order.
 class CMenu {

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMap>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -227,6 +228,18 @@ CPaintDC::~CPaintDC() {
 
 HGDIOBJ GetStockObject(int fnObject) {
     return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Gdi().hollowBrush) : nullptr;
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t magnitude = product < 0 ? -product : product;
+    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > INT32_MAX || result < INT32_MIN) return -1;
+    return static_cast<int>(result);
 }
 
 int GetSystemMetrics(int nIndex) {
