@@ -196,7 +196,9 @@ private:
     const AFX_MSGCALL* m_pCurrentMsg = nullptr;  // being handled, for Default()
 };
 
-// A menu: the system menu of a window. Items are kept in order.
+// A menu: the system menu of a window. Items are kept in order. The backend
+// defines the members: on Windows they work on the system's menu, on Qt on
+// the items kept here (Items()).
 class CMenu {
 public:
     struct Item {
