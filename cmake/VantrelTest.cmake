@@ -1,7 +1,10 @@
 # vantrel_test(NAME <name> LABEL <unit|gui|x11|...> SOURCES <files...> LIBS <targets...>
 #              [ENV <VAR=value...>] [TIMEOUT <seconds>])
-# One GoogleTest executable registered as one CTest test carrying its group label.
+# One GoogleTest executable; each of its cases is a CTest test of its own carrying the group
+# label, so slow cases run side by side. Cross-built test programs run whole, through the
+# emulator.
 find_package(GTest REQUIRED)
+include(GoogleTest)
 
 function(vantrel_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
@@ -10,9 +13,22 @@ function(vantrel_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
-  # No test reaches a session bus: Qt's attempt leaks inside libdbus under the sanitizers.
-  list(APPEND T_ENV "DBUS_SESSION_BUS_ADDRESS=disabled:")
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
+  # No test reaches a session bus (Qt's attempt leaks inside libdbus under the sanitizers),
+  # and none writes the user's home: each program has a home and settings folder of its own.
+  set(sandbox ${CMAKE_BINARY_DIR}/test-homes/${T_NAME})
+  file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config ${sandbox}/cache)
+  list(APPEND T_ENV "DBUS_SESSION_BUS_ADDRESS=disabled:" "HOME=${sandbox}/home"
+       "XDG_CONFIG_HOME=${sandbox}/config" "XDG_CACHE_HOME=${sandbox}/cache")
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
+                         ENVIRONMENT "${T_ENV}")
+  else()
+    # The environment comes through a launcher: a list-valued property does not survive the
+    # registration of the cases.
+    set_target_properties(${T_NAME} PROPERTIES
+                          CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${T_ENV}")
+    gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST
+                         DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  endif()
 endfunction()

@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vantrel needs to build, run and test, when any
-# is missing. Usage: tools/deps.sh [build|test]
+# Installs the Debian packages Vantrel needs, when any is missing.
+# Usage: tools/deps.sh [build|test|package|bench]...   (default: build)
+#   build    build and run the program
+#   test     also build and run every Linux test group
+#   package  also make and check the Debian package
+#   bench    also run the end-to-end benchmark and draw its plot
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-dejavu-core
-          xdg-utils)
-if [[ "${1:-build}" == test ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick)
-fi
+build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-dejavu-core
+       xdg-utils librsvg2-bin)
+test=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils imagemagick
+      openbox desktop-file-utils appstream shared-mime-info man-db)
+package=(desktop-file-utils appstream lintian dpkg-dev file binutils xvfb xdotool
+         gtk-update-icon-cache)
+bench=(xvfb xdotool x11-utils gnuplot-nox)
+
+packages=("${build[@]}")
+for group in "${@:-build}"; do
+  case "$group" in
+    build) ;;
+    test) packages+=("${test[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

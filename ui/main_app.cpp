@@ -1,5 +1,8 @@
 #include "main_app.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "resource.h"
 #include "main_dlg.h"
 
@@ -17,6 +20,17 @@ CMainApp::CMainApp() : CWinApp(nullptr) {
 
 BOOL CMainApp::InitInstance() {
     Enable3dControlsStatic();
+#ifdef VANTREL_HELP_FROM_BINDIR
+    // Installed, the help lives in the data folder; in the build tree it stands beside the
+    // program, where the framework looks by default.
+    const std::filesystem::path beside = m_pszHelpFilePath;
+    const std::filesystem::path installed =
+        beside.parent_path() / VANTREL_HELP_FROM_BINDIR / beside.filename();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(installed, error)) {
+        SetHelpFilePath(installed.lexically_normal().string().c_str());
+    }
+#endif
     // The icon in two sizes, from the program's resources (there once the GUI is up).
     AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-16.png");
     AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-32.png");
@@ -29,8 +43,15 @@ BOOL CMainApp::InitInstance() {
         }
     }
     CMainDlg dlg(*m_desktop);
+    dlg.SetStartOptions(m_start);
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    // A run asked for on the command line that could not start ends the program with 1.
+    if (dlg.DoModal() == IDABORT) m_nExitCode = 1;
     m_pMainWnd = nullptr;
     return FALSE;
+}
+
+int CMainApp::ExitInstance() {
+    CWinApp::ExitInstance();
+    return m_nExitCode;
 }

@@ -5,6 +5,7 @@
 #include "resource.h"
 #include "about_dlg.h"
 #include "main_app.h"
+#include "last_folder.h"
 
 namespace {
 
@@ -90,7 +91,35 @@ BOOL CMainDlg::OnInitDialog() {
     std::vector<HotkeyFailure> failures;
     g_hKeyboardHook = m_installHotkeys(g_strWindowTitle.str(), &failures);
     ReportHotkeyFailures(failures);
+    ApplyStartOptions();
     return TRUE;
+}
+
+void CMainDlg::ApplyStartOptions() {
+    if (m_start.interval) m_run.m_nInterval = *m_start.interval;
+    if (m_start.clicks) m_run.m_nStopClicks = *m_start.clicks;
+    if (m_start.minutes) m_run.m_nStopMinutes = *m_start.minutes;
+    if (m_start.button) m_run.m_nButton = *m_start.button;
+    UpdateData(FALSE);
+    if (m_start.file) {
+        PullValues();
+        LoadPointFile(m_start.file->c_str());
+        UpdateData(FALSE);
+    }
+    if (m_start.run) {
+        // Started from the event loop, once the window shows, as a press of Start would be.
+        m_bStartRunPending = true;
+        PostMessage(WM_COMMAND, IDOK, 0);
+    }
+}
+
+// The run the command line started has ended (a limit or Stop; a pause is no end), or it
+// could not start at all.
+void CMainDlg::CloseIfRunDone() {
+    if (!m_bStartRunPending || m_run.IsRunning() || m_run.IsPaused()) return;
+    m_bStartRunPending = false;
+    if (!m_start.exitWhenDone) return;
+    EndDialog(m_run.m_nClickCount > 0 ? IDOK : IDABORT);
 }
 
 void CMainDlg::ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures) {
@@ -154,15 +183,18 @@ void CMainDlg::OnCancelMode() {
 
 void CMainDlg::OnStart() {
     m_run.Start();
+    CloseIfRunDone();
 }
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
     m_run.Tick(static_cast<unsigned>(nIDEvent));
     CDialog::OnTimer(nIDEvent);
+    CloseIfRunDone();
 }
 
 LRESULT CMainDlg::OnStop(WPARAM, LPARAM) {
     m_run.Stop();
+    CloseIfRunDone();
     return 1;
 }
 
@@ -185,10 +217,13 @@ void CMainDlg::OnSave() {
     CFileDialog dlg(FALSE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
                     this);
     dlg.m_ofn.lpstrTitle = "Save to File";
+    const std::string folder = InitialFolder();
+    dlg.m_ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     if (dlg.DoModal() != IDOK) return;
     const CString path = dlg.GetPathName();
     switch (WritePointFile(path.str(), m_table)) {
         case SaveResult::Saved:
+            RememberFolderOf(path);
             break;
         case SaveResult::CannotCreate:
             MessageBox("Cannot create " + path + ".", "Failure", MB_ICONERROR);
@@ -205,21 +240,30 @@ void CMainDlg::OnLoad() {
     CFileDialog dlg(TRUE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
                     this);
     dlg.m_ofn.lpstrTitle = "Open file";
-    if (dlg.DoModal() == IDOK) {
-        const CString path = dlg.GetPathName();
-        switch (ReadPointFile(path.str(), m_table)) {
-            case LoadResult::Loaded:
-                break;
-            case LoadResult::CannotOpen:
-                MessageBox("Not found.", "Failure", MB_ICONERROR);
-                break;
-            case LoadResult::ReadFailed:
-                MessageBox("Cannot read " + path + ". The points were left as they were.", nullptr,
-                           MB_ICONERROR);
-                break;
-        }
-    }
+    const std::string folder = InitialFolder();
+    dlg.m_ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    if (dlg.DoModal() == IDOK) LoadPointFile(dlg.GetPathName());
     UpdateData(FALSE);
+}
+
+void CMainDlg::LoadPointFile(const CString& path) {
+    switch (ReadPointFile(path.str(), m_table)) {
+        case LoadResult::Loaded:
+            RememberFolderOf(path);
+            break;
+        case LoadResult::CannotOpen:
+            MessageBox("Not found.", "Failure", MB_ICONERROR);
+            break;
+        case LoadResult::ReadFailed:
+            MessageBox("Cannot read " + path + ". The points were left as they were.", nullptr,
+                       MB_ICONERROR);
+            break;
+    }
+}
+
+// The file dialogs open where the last point file was saved or loaded, also in the next run.
+void CMainDlg::RememberFolderOf(const CString& path) {
+    RememberFileFolder(path.str());
 }
 
 std::optional<ScreenPoint> CMainDlg::ReadCursor() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "click_host.h"
+#include "command_line.h"
 #include "point_table.h"
 #include "run_controller.h"
 #include "hyperlink.h"
@@ -20,6 +21,11 @@ class CMainDlg : public CDialog, private ClickHost {
 public:
     explicit CMainDlg(DesktopInput& desktop, CWnd* pParent = nullptr,
                       HotkeyInstaller installHotkeys = &InstallKeyboardHook);
+
+    // Settings, a point file and a run asked for on the command line, applied once the window
+    // is up. With exitWhenDone the window closes when that run ends: DoModal then returns IDOK,
+    // or IDABORT when the run could not start.
+    void SetStartOptions(const CommandLine& options) { m_start = options; }
 
     // Read access for tests.
     const RunController& Run() const { return m_run; }
@@ -61,6 +67,10 @@ private:
     void PushValues() override;
 
     void ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures);
+    void ApplyStartOptions();
+    void CloseIfRunDone();
+    void LoadPointFile(const CString& path);
+    void RememberFolderOf(const CString& path);
 
     DesktopInput& m_desktop;
     HotkeyInstaller m_installHotkeys;
@@ -71,6 +81,9 @@ private:
     CListBox m_list;
     BOOL m_bAlwaysTop = 0;
     HICON m_hIcon;
+
+    CommandLine m_start;
+    bool m_bStartRunPending = false;  // the command line's run is yet to end
 
     // The box whose unreadable text was last reported, and that text.
     int m_nReportedControl = 0;

@@ -65,7 +65,7 @@ void Install() {
             dialog.IsOpenDialog() != FALSE, dialog.m_ofn.lpstrTitle ? dialog.m_ofn.lpstrTitle : "",
             dialog.m_ofn.lpstrFilter ? dialog.m_ofn.lpstrFilter : "",
             dialog.m_ofn.lpstrDefExt ? dialog.m_ofn.lpstrDefExt : "", dialog.GetInitialFileName(),
-            dialog.m_ofn.Flags});
+            dialog.m_ofn.lpstrInitialDir ? dialog.m_ofn.lpstrInitialDir : "", dialog.m_ofn.Flags});
         if (s.fileAnswers.empty()) return IDCANCEL;
         QueuedAnswer next = std::move(s.fileAnswers.front());
         s.fileAnswers.pop_front();

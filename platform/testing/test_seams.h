@@ -46,7 +46,8 @@ struct FileDialogRecord {
     std::string title;   // m_ofn.lpstrTitle, empty when null
     std::string filter;  // as given to CFileDialog
     std::string defExt;
-    std::string fileName;  // the initial file name
+    std::string fileName;    // the initial file name
+    std::string initialDir;  // m_ofn.lpstrInitialDir, empty when null
     DWORD flags;
 };
 // While scripted, no dialog is shown: each is recorded and takes the next

@@ -202,7 +202,9 @@ CTestApp theTestApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases to register them one by one: no display for that.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -79,6 +79,7 @@ protected:
     void RunWindow(const std::function<void(CMainDlg&)>& body,
                    HotkeyInstaller hotkeys = &RecordHookTitle) {
         CMainDlg dlg(desktop, nullptr, hotkeys);
+        if (startOptions) dlg.SetStartOptions(*startOptions);
         AfxGetApp()->m_pMainWnd = &dlg;  // as the application makes it
         ft::QueueModalAction([&](CDialog&) {
             // Keys go where the focus is: wait until the window has it.
@@ -105,6 +106,7 @@ protected:
     }
 
     FakeDesktop desktop;
+    std::optional<CommandLine> startOptions;  // as the command line gives them
 };
 
 TEST_F(MainDlgTest, StartsWithTheDefaultsOnViewAndTheFocusOnStart) {
@@ -395,6 +397,52 @@ TEST_F(PointFileDlgTest, SaveWritesTheFileThatLoadBringsBack) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(PointFileDlgTest, FileDialogsStartInTheFolderOfTheLastPointFileAlsoInTheNextRun) {
+    fs::create_directories(m_dir / "home");
+    fs::create_directories(m_dir / "saved");
+    setenv("HOME", (m_dir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        ft::QueueFileDialogPath((m_dir / "saved" / "points.XYF").string());
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+        ft::QueueFileDialogCancel();
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+    });
+    RunWindow([&](CMainDlg& dlg) {
+        ft::QueueFileDialogCancel();
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+    });
+    ASSERT_EQ(ft::FileDialogs().size(), 3u);
+    EXPECT_EQ(ft::FileDialogs()[0].initialDir, (m_dir / "home").string());  // nothing kept yet
+    EXPECT_EQ(ft::FileDialogs()[1].initialDir, (m_dir / "saved").string());
+    EXPECT_EQ(ft::FileDialogs()[2].initialDir, (m_dir / "saved").string());
+}
+
+TEST_F(PointFileDlgTest, AFileOnTheCommandLineIsLoadedAsLoadWouldAndItsSettingsApplied) {
+    const std::string path = (m_dir / "points.XYF").string();
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        CaptureAt(5, 6);
+        ft::QueueFileDialogPath(path);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+    });
+    startOptions = ParseCommandLine({"--run", path, "--interval", "40", "--clicks", "7"});
+    RunWindow([&](CMainDlg& dlg) {
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=300 Y=40", "X=5 Y=6"}));
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "40");
+        EXPECT_EQ(Text(dlg, IDC_STOP_CLICKS), "7");
+        // The run starts from the event loop, once the window is up.
+        EXPECT_TRUE(ft::PumpUntil([&] { return dlg.Run().IsRunning(); }));
+        EXPECT_EQ(desktop.Log()[0], "move 300,40");
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(40));
+    });
+    startOptions = ParseCommandLine({(m_dir / "missing.XYF").string()});
+    ft::QueueMessageBoxAnswer(IDOK);
+    RunWindow([&](CMainDlg& dlg) { EXPECT_TRUE(ListLines(dlg).empty()); });
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Not found."}));
+}
+
 TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
     const std::string missing = (m_dir / "missing.XYF").string();
     const std::string unwritable = (m_dir / "no" / "such" / "folder.XYF").string();
@@ -543,8 +591,10 @@ TEST_F(MainDlgTest, AltSpaceOpensTheSystemMenuAndCapturesNothing) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases to register them one by one: no display for that.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

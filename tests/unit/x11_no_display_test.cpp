@@ -86,7 +86,9 @@ TEST(X11WindowTitles, WholeTitleMatchesWithLetterCaseNotRegarded) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the key watch is served from an event loop
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases to register them one by one: no display for that.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    QCoreApplication app(argc, argv);  // the key watch is served from an event loop
     return RUN_ALL_TESTS();
 }

@@ -24,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using x11test::FindWindow;
 using x11test::Ok;
+using x11test::ControlRect;
 using x11test::ProgramWindow;
 using x11test::WaitUntil;
 using x11test::XvfbServer;
@@ -33,7 +34,9 @@ using Args = std::vector<std::string>;
 constexpr char kTitle[] = "Vantrel Ver 1.0";
 // A point inside the link's label (the static at 79, 268, 67 x 8 dialog units,
 // fitted to its label from the same left and top edges).
-constexpr int kLinkXDu = 82, kLinkYDu = 272;
+// Just inside the link's left edge, where its label starts.
+const int kLinkXDu = ControlRect(IDC_WEB_LINK).x + 3,
+          kLinkYDu = ControlRect(IDC_WEB_LINK).y + ControlRect(IDC_WEB_LINK).cy / 2;
 
 std::optional<Args> ReadArgs(const fs::path& path) {
     std::ifstream file(path);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
+#include "resource.h"
 #include "x11_fixture.h"
 
 namespace x11test {
@@ -30,12 +32,30 @@ inline std::string FindWindow(const std::string& name) {
     return id;
 }
 
+// A rectangle of the main window in dialog units, as its template gives it.
+struct DuRect {
+    int x, y, cx, cy;
+};
+
+inline const DialogTemplate& MainTemplate() {
+    static const DialogTemplate* const tmpl = FindDialogTemplate(IDD_MAIN_DIALOG);
+    return *tmpl;
+}
+
+// The rectangle of a control of the main window, by its id.
+inline DuRect ControlRect(int id) {
+    for (const ControlTemplate& c : MainTemplate().controls) {
+        if (c.id == id) return DuRect{c.x, c.y, c.cx, c.cy};
+    }
+    return DuRect{};
+}
+
 class ProgramWindow {
 public:
-    // The main window's size in dialog units.
-    static constexpr int kWidthDu = 239, kHeightDu = 289;
 
-    ProgramWindow(const std::string& program, const std::string& title) : m_process({program}) {
+    ProgramWindow(const std::string& program, const std::string& title,
+                  const std::vector<std::string>& args = {})
+        : m_process(Argv(program, args)) {
         if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000}) ||
             !Ok({"xdotool", "windowfocus", "--sync", m_id})) {
             m_id.clear();
@@ -60,10 +80,17 @@ public:
     ChildProcess& Process() { return m_process; }
 
     // The screen pixel of a point given in dialog units.
-    int ScreenX(int xDu) const { return m_x + xDu * m_width / kWidthDu; }
-    int ScreenY(int yDu) const { return m_y + yDu * m_height / kHeightDu; }
+    int ScreenX(int xDu) const { return m_x + xDu * m_width / MainTemplate().cx; }
+    int ScreenY(int yDu) const { return m_y + yDu * m_height / MainTemplate().cy; }
 
 private:
+    static std::vector<std::string> Argv(const std::string& program,
+                                         const std::vector<std::string>& args) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+
     ChildProcess m_process;
     std::string m_id;
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;

@@ -25,16 +25,15 @@ using x11test::StartsWith;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
+using x11test::ControlRect;
+using x11test::DuRect;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
-// Rectangles of the controls the tests click, in dialog units (left, top,
-// width, height).
-struct DuRect {
-    int x, y, cx, cy;
-};
-constexpr DuRect kStart{58, 246, 50, 14}, kSave{152, 178, 39, 14}, kLoad{194, 178, 38, 14};
-constexpr DuRect kInterval{71, 65, 51, 14}, kStopClicks{70, 81, 51, 14};
+// The controls the tests click.
+const DuRect kStart = ControlRect(IDOK), kSave = ControlRect(IDC_SAVE),
+             kLoad = ControlRect(IDC_LOAD);
+const DuRect kInterval = ControlRect(IDC_INTERVAL), kStopClicks = ControlRect(IDC_STOP_CLICKS);
 
 struct Press {
     int button, x, y;

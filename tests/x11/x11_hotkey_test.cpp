@@ -338,7 +338,9 @@ TEST_F(HotkeyTest, KeysHeldElsewhereAreReportedAndTheOthersStillWork) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases to register them one by one: no display for that.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -150,6 +150,9 @@ TEST_F(OwnWindowTest, AnotherCopysKeysReachOurDialogAsClientMessages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases to register them one by one: no display for that.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     // The display comes first: the GUI connects to it.
     x11test::XvfbServer xvfb;
     if (!xvfb.Running()) {
@@ -161,6 +164,5 @@ int main(int argc, char** argv) {
     // No session bus here; Qt's failed attempt at one leaks inside libdbus.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
