@@ -167,10 +167,20 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     }
 }
 
-// A minimised window shows the window icon given in the initialisation, so
-// painting needs nothing of its own.
+// A minimised window that is painted (where the system still draws one)
+// shows the icon in the middle; Qt paints no minimised window.
 void CMainDlg::OnPaint() {
-    CDialog::OnPaint();
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    dc.DrawIcon((rect.Width() - cxIcon + 1) / 2, (rect.Height() - cyIcon + 1) / 2, m_hIcon);
 }
 
 HCURSOR CMainDlg::OnQueryDragIcon() {
