@@ -5,6 +5,8 @@
 # from another process by app_e2e_test_probe.exe (controls by id).
 #
 #   app_e2e_test.sh VANTREL_EXE PROBE_EXE WINE_PREFIX_SH TEMPLATE WORKDIR
+# TEMPLATE is a booted prefix (wine-prefix.sh template); WORKDIR/prefix is left for
+# wine-prefix.sh's sweep when the test is killed.
 #
 # Ends with the line "N passed, M failed"; exits non-zero when a check failed.
 set -uo pipefail
@@ -42,9 +44,12 @@ sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$work/o
 openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
-# --- A fresh prefix with a warmed server.
-sh "$prefix_tool" start "$work/prefix" "$template" || { echo "no Wine prefix"; exit 1; }
+# --- A fresh copy of the booted prefix, its server warmed on this display (a server
+# started without one gives its programs no windows).
+cp -a "$template" "$work/prefix" || { echo "no Wine prefix template"; exit 1; }
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver -p300 </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >"$work/wineboot.log" 2>&1
 
 # --- Helpers.
 probe() { wine "$probe_exe" "$@" 2>/dev/null </dev/null; }
