@@ -13,6 +13,8 @@
 //   app_e2e_test_probe check TITLE ID       0 or 1
 //   app_e2e_test_probe enabled TITLE ID     0 or 1 (ID 0: the window)
 //   app_e2e_test_probe topmost TITLE        0 or 1
+//   app_e2e_test_probe focused TITLE        id of the window's control that holds the
+//                                           focus (or contains the window that does)
 #include <windows.h>
 // After <windows.h>:
 #include <fcntl.h>
@@ -112,6 +114,18 @@ int main() {
     }
     HWND window = FindWindowW(nullptr, title.c_str());
     if (window == nullptr) return 1;
+    if (command == L"focused") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+            info.hwndFocus == nullptr || !IsChild(window, info.hwndFocus)) {
+            return 1;
+        }
+        HWND control = info.hwndFocus;
+        while (GetParent(control) != window) control = GetParent(control);
+        std::printf("%d\n", GetDlgCtrlID(control));
+        return 0;
+    }
     if (command == L"topmost") {
         std::printf("%d\n", (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
         return 0;
