@@ -20,6 +20,8 @@ readonly IDOK=1 IDCANCEL=2 IDC_POINT_LIST=1000 IDC_LAST_X=1001 IDC_LAST_Y=1002 \
   IDC_COUNT=1012 IDC_CLICK_COUNT=1013
 # The text control of a Wine message box.
 readonly BOX_TEXT=65535
+# The file name box of the system's file dialogs.
+readonly FILE_NAME=1148
 
 passed=0 failed=0
 pids=()
@@ -113,6 +115,14 @@ focus_main() {
   xdotool windowactivate --sync "$(xdotool search --name "^$TITLE\$" | head -1)" 2>/dev/null
 }
 
+# type_file_name DIALOG_TITLE NAME: into the dialog's file name box, once it has the focus.
+type_file_name() {
+  eventually 10 "$FILE_NAME" probe focused "$1" || return 1
+  xdotool type --delay 20 "$2"
+  eventually 10 "$2" probe text "$1" "$FILE_NAME" || return 1
+  xdotool key Return
+}
+
 capture_at() {
   xdotool mousemove "$1" "$2"
   xdotool key space
@@ -171,8 +181,7 @@ check "the main window is enabled again" eventually 5 1 enabled 0
 # --- Save through the real file dialog, into a folder with a non-ASCII name.
 click_control "$IDC_SAVE"
 check "Save opens the save dialog" probe wait "Save to File" 10
-xdotool type --delay 20 'C:\Pünkte\pts'
-xdotool key Return
+check "a name with a non-ASCII folder is typed" type_file_name "Save to File" 'C:\Pünkte\pts'
 check "the dialog closes" probe gone "Save to File" 10
 check "the default extension was added" eventually 5 "pts.xyf" saved_name
 saved=$(ls "$folder" | head -1)
@@ -186,8 +195,7 @@ xdotool key Delete
 check "DEL cleared the list" eventually 5 0 text "$IDC_COUNT"
 click_control "$IDC_LOAD"
 check "Load opens the open dialog" probe wait "Open file" 10
-xdotool type --delay 20 "C:\\Pünkte\\$saved"
-xdotool key Return
+check "the saved file's name is typed" type_file_name "Open file" "C:\\Pünkte\\$saved"
 check "the points are loaded" eventually 10 3 text "$IDC_COUNT"
 
 # --- A run: Start clicks at once and on each tick, ESC (global) stops it.
