@@ -56,11 +56,11 @@ HWND TaskWindow() {
     return s.taskWindow;
 }
 
-TOOLINFOW ToolOf(HWND tip, const wchar_t* text) {
+TOOLINFOW ToolOf(HWND owner, const wchar_t* text) {
     TOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the control
     tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = GetWindow(tip, GW_OWNER);
+    tool.hwnd = owner;
     tool.uId = 0;
     tool.lpszText = const_cast<wchar_t*>(text);
     return tool;
@@ -77,6 +77,14 @@ void ForgetToolTip(HWND window) {
                               [window](const ToolTip& t) { return t.window == window; }),
                tips.end());
     if (s.shownToolTip == window) s.shownToolTip = nullptr;
+}
+
+void DestroyToolTipsOf(HWND owner) {
+    std::vector<HWND> going;
+    for (const ToolTip& t : State().toolTips) {
+        if (t.owner == owner) going.push_back(t.window);
+    }
+    for (HWND tip : going) DestroyWindow(tip);
 }
 
 }  // namespace w32
@@ -120,15 +128,16 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     return true;
 }
 
+// The tooltip has no owner window: Wine keeps the owner of a topmost window
+// out of the topmost band. It goes with the window it was made for instead.
 bool CreateToolTipWindow(CWnd& tooltip, CWnd* owner) {
-    const HWND ownerHwnd = RootOf(owner);
-    if (ownerHwnd == nullptr) return false;
-    const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+    if (owner == nullptr || !IsWindow(owner->m_hWnd)) return false;
+    const HWND tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
                                      WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ownerHwnd,
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
     if (tip == nullptr) return false;
-    TOOLINFOW tool = ToolOf(tip, L"");
+    TOOLINFOW tool = ToolOf(owner->m_hWnd, L"");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     w32::WindowRecord& r = w32::Route(tip);
     r.wnd = &tooltip;
@@ -144,7 +153,7 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
                                  [tool](const w32::ToolTip& t) { return t.owner == tool; });
     if (it == s.toolTips.end() || !IsWindow(tool)) return;
     const std::wstring wide = w32::Widen(text);
-    TOOLINFOW info = ToolOf(it->window, wide.c_str());
+    TOOLINFOW info = ToolOf(tool, wide.c_str());
     SendMessageW(it->window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     POINT at{clientPoint.x, clientPoint.y};
     ClientToScreen(tool, &at);
@@ -157,7 +166,9 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
 void HideToolTip() {
     w32::Backend& s = w32::State();
     if (s.shownToolTip == nullptr) return;
-    TOOLINFOW info = ToolOf(s.shownToolTip, L"");
+    const auto it = std::find_if(s.toolTips.begin(), s.toolTips.end(),
+                                 [&s](const w32::ToolTip& t) { return t.window == s.shownToolTip; });
+    TOOLINFOW info = ToolOf(it != s.toolTips.end() ? it->owner : nullptr, L"");
     SendMessageW(s.shownToolTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
     s.shownToolTip = nullptr;
 }

@@ -41,7 +41,7 @@ struct Timer {
 
 struct ToolTip {
     HWND window;  // the tooltip's own window
-    HWND owner;   // the window it was made for
+    HWND owner;   // the window it was made for, which takes it along when it goes
 };
 
 // The backend's one object.
@@ -120,8 +120,9 @@ struct SystemLoopScope {
     SystemLoopScope& operator=(const SystemLoopScope&) = delete;
 };
 
-// Tooltips.
+// Tooltips: forgets a tooltip's window; destroys those made for a window.
 void ForgetToolTip(HWND window);
+void DestroyToolTipsOf(HWND owner);
 
 // Frees what waits for the end of the message being handled.
 void FreeRetired();

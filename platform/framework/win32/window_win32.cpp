@@ -61,6 +61,7 @@ void Unroute(HWND hwnd) {
                   s.menus.end());
     KillTimersOf(hwnd);
     ForgetToolTip(hwnd);
+    DestroyToolTipsOf(hwnd);
 }
 
 bool IsOurThreads(HWND hwnd) {
@@ -425,16 +426,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     } else if (pWndInsertAfter != nullptr && pWndInsertAfter != &wndTop) {
         after = pWndInsertAfter->m_hWnd;
     }
-    BOOL done = ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
-    // Wine leaves a window that already stands first in the z-order out of
-    // the topmost band; asked again from the bottom, it joins the band.
-    if (done && after == HWND_TOPMOST && !(nFlags & SWP_NOZORDER) &&
-        !(GetExStyle() & WS_EX_TOPMOST)) {
-        ::SetWindowPos(m_hWnd, HWND_BOTTOM, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-        done = ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, cx, cy, nFlags);
-    }
-    return done;
+    return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
 }
 
 CFont* CWnd::GetFont() const {
