@@ -32,6 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+sh "$prefix_tool" stop "$work/prefix" >/dev/null 2>&1  # what an earlier, killed run left
 rm -rf "$work"
 mkdir -p "$work"
 
