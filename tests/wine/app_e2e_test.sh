@@ -12,6 +12,8 @@
 set -uo pipefail
 
 exe=$1 probe_exe=$2 prefix_tool=$3 template=$4 work=$5
+# File names and texts pass to and from Wine as UTF-8.
+export LC_ALL=C.UTF-8
 
 readonly TITLE="Vantrel Ver 1.0"
 # Control ids (res/resource.h).
@@ -116,12 +118,17 @@ focus_main() {
   xdotool windowactivate --sync "$(xdotool search --name "^$TITLE\$" | head -1)" 2>/dev/null
 }
 
-# type_file_name DIALOG_TITLE NAME: into the dialog's file name box, once it has the focus.
-type_file_name() {
-  eventually 10 "$FILE_NAME" probe focused "$1" || return 1
-  xdotool type --delay 20 "$2"
-  eventually 10 "$2" probe text "$1" "$FILE_NAME" || return 1
-  xdotool key Return
+# enter_file_name DIALOG_TITLE NAME: the name into the dialog's file name box (put there
+# from outside: xdotool's typing of non-ASCII letters is unreliable under Wine), then
+# Return. When that fails the dialog is cancelled, so the next steps meet the main window.
+enter_file_name() {
+  if eventually 10 "$FILE_NAME" probe focused "$1" && probe settext "$1" "$FILE_NAME" "$2" &&
+     eventually 5 "$2" probe text "$1" "$FILE_NAME"; then
+    xdotool key Return
+    return 0
+  fi
+  click_control "$IDCANCEL" "$1"
+  return 1
 }
 
 capture_at() {
@@ -182,7 +189,7 @@ check "the main window is enabled again" eventually 5 1 enabled 0
 # --- Save through the real file dialog, into a folder with a non-ASCII name.
 click_control "$IDC_SAVE"
 check "Save opens the save dialog" probe wait "Save to File" 10
-check "a name with a non-ASCII folder is typed" type_file_name "Save to File" 'C:\Pünkte\pts'
+check "a name in a non-ASCII folder is entered" enter_file_name "Save to File" 'C:\Pünkte\pts'
 check "the dialog closes" probe gone "Save to File" 10
 check "the default extension was added" eventually 5 "pts.xyf" saved_name
 saved=$(ls "$folder" | head -1)
@@ -196,7 +203,7 @@ xdotool key Delete
 check "DEL cleared the list" eventually 5 0 text "$IDC_COUNT"
 click_control "$IDC_LOAD"
 check "Load opens the open dialog" probe wait "Open file" 10
-check "the saved file's name is typed" type_file_name "Open file" "C:\\Pünkte\\$saved"
+check "the saved file's name is entered" enter_file_name "Open file" "C:\\Pünkte\\$saved"
 check "the points are loaded" eventually 10 3 text "$IDC_COUNT"
 
 # --- A run: Start clicks at once and on each tick, ESC (global) stops it.

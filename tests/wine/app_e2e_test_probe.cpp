@@ -9,6 +9,7 @@
 //   app_e2e_test_probe rect TITLE ID        screen rectangle "left top right bottom"
 //                                           (ID 0: the window's client area)
 //   app_e2e_test_probe text TITLE ID        the control's text
+//   app_e2e_test_probe settext TITLE ID TEXT  puts TEXT into the control, as typing would
 //   app_e2e_test_probe lines TITLE ID       a list box's lines, in list order
 //   app_e2e_test_probe check TITLE ID       0 or 1
 //   app_e2e_test_probe enabled TITLE ID     0 or 1 (ID 0: the window)
@@ -65,7 +66,7 @@ bool WaitFor(const std::wstring& title, double seconds, bool present) {
     }
 }
 
-int Control(const std::wstring& command, HWND window, int id) {
+int Control(const std::wstring& command, HWND window, int id, const wchar_t* argument) {
     HWND control = id == 0 ? window : GetDlgItem(window, id);
     if (control == nullptr) return 1;
     if (command == L"rect") {
@@ -79,6 +80,8 @@ int Control(const std::wstring& command, HWND window, int id) {
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     } else if (command == L"text") {
         std::printf("%s\n", Utf8(TextOf(control)).c_str());
+    } else if (command == L"settext" && argument != nullptr) {
+        return Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argument)) > 0 ? 0 : 1;
     } else if (command == L"lines") {
         const LRESULT count = Ask(control, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
@@ -131,5 +134,5 @@ int main() {
         return 0;
     }
     if (argc < 4) return 2;
-    return Control(command, window, _wtoi(argv[3]));
+    return Control(command, window, _wtoi(argv[3]), argc > 4 ? argv[4] : nullptr);
 }
