@@ -114,21 +114,17 @@ click_control() {
   xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 }
 
+# The main window gets the keyboard: activated, and one of its controls has the focus.
 focus_main() {
-  xdotool windowactivate --sync "$(xdotool search --name "^$TITLE\$" | head -1)" 2>/dev/null
-}
-
-# enter_file_name DIALOG_TITLE NAME: the name into the dialog's file name box (put there
-# from outside: xdotool's typing of non-ASCII letters is unreliable under Wine), then
-# Return. When that fails the dialog is cancelled, so the next steps meet the main window.
-enter_file_name() {
-  if eventually 10 "$FILE_NAME" probe focused "$1" && probe settext "$1" "$FILE_NAME" "$2" &&
-     eventually 5 "$2" probe text "$1" "$FILE_NAME"; then
-    xdotool key Return
-    return 0
-  fi
-  click_control "$IDCANCEL" "$1"
-  return 1
+  local window deadline=$((SECONDS + 10))
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -1)
+  [[ -n "$window" ]] || return 1
+  while :; do
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    probe focused "$TITLE" >/dev/null && return 0
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.1
+  done
 }
 
 capture_at() {
@@ -166,7 +162,7 @@ check "the interval shows 500" eventually 5 500 text "$IDC_INTERVAL"
 check "the point count shows 0" eventually 5 0 text "$IDC_COUNT"
 
 # --- SPACE captures the pointer wherever it is; the list sorts as text.
-focus_main
+check "the main window takes the keyboard" focus_main
 capture_at 100 120
 capture_at 900 700
 capture_at 50 5
@@ -247,7 +243,7 @@ mkdir -p "$WINEPREFIX/drive_c/nohelp"
 cp "$exe" "$WINEPREFIX/drive_c/nohelp/vantrel.exe"
 start_program "$WINEPREFIX/drive_c/nohelp/vantrel.exe"
 check "the program starts again" probe wait "$TITLE" 60
-focus_main
+check "it takes the keyboard" focus_main
 xdotool key F1
 check "F1 without a help file shows a box" probe wait "vantrel" 10
 check "it says the help failed" eventually 5 "Failed to launch help." probe text "vantrel" "$BOX_TEXT"

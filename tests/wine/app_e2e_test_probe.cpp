@@ -4,8 +4,8 @@
 // rectangles. Prints UTF-8, one answer per line; exit code 0 when the window
 // (and control) exists, 1 when not, 2 for a wrong command line.
 //
-//   app_e2e_test_probe wait TITLE SECONDS   the window appears within SECONDS
-//   app_e2e_test_probe gone TITLE SECONDS   no window of that title within SECONDS
+//   app_e2e_test_probe wait TITLE SECONDS   the window is on screen within SECONDS
+//   app_e2e_test_probe gone TITLE SECONDS   no window of that title on screen within SECONDS
 //   app_e2e_test_probe rect TITLE ID        screen rectangle "left top right bottom"
 //                                           (ID 0: the window's client area)
 //   app_e2e_test_probe text TITLE ID        the control's text
@@ -60,7 +60,8 @@ std::wstring TextOf(HWND hwnd) {
 bool WaitFor(const std::wstring& title, double seconds, bool present) {
     const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
     for (;;) {
-        if ((FindWindowW(nullptr, title.c_str()) != nullptr) == present) return true;
+        const HWND window = FindWindowW(nullptr, title.c_str());
+        if ((window != nullptr && IsWindowVisible(window)) == present) return true;
         if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return false;
         Sleep(50);
     }
