@@ -127,6 +127,19 @@ focus_main() {
   done
 }
 
+# enter_file_name DIALOG_TITLE NAME: the name into the dialog's file name box (put there
+# from outside: xdotool's typing of non-ASCII letters is unreliable under Wine), then
+# Return. When that fails the dialog is cancelled, so the next steps meet the main window.
+enter_file_name() {
+  if eventually 10 "$FILE_NAME" probe focused "$1" && probe settext "$1" "$FILE_NAME" "$2" &&
+     eventually 5 "$2" probe text "$1" "$FILE_NAME"; then
+    xdotool key Return
+    return 0
+  fi
+  click_control "$IDCANCEL" "$1"
+  return 1
+}
+
 capture_at() {
   xdotool mousemove "$1" "$2"
   xdotool key space
