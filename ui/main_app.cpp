@@ -1,8 +1,11 @@
 #include "main_app.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "end_request.h"
 #include "resource.h"
 #include "main_dlg.h"
 
@@ -45,6 +48,14 @@ BOOL CMainApp::InitInstance() {
     CMainDlg dlg(*m_desktop);
     dlg.SetStartOptions(m_start);
     m_pMainWnd = &dlg;
+    // Asked to end from outside (SIGTERM, SIGINT, SIGHUP): served between two clicks, never
+    // inside one, and each click is sent whole, so no button is left held down. The run ends
+    // there and then; the X server gives up the key grabs with the program's connections.
+    CEndRequestWatch endRequests([&dlg](int exitCode) {
+        dlg.EndRunNow();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    });
     // A run asked for on the command line that could not start ends the program with 1.
     if (dlg.DoModal() == IDABORT) m_nExitCode = 1;
     m_pMainWnd = nullptr;

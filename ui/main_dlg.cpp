@@ -1,5 +1,7 @@
 #include "main_dlg.h"
 
+#include <utility>
+
 #include "disk_files.h"
 #include "link_settings.h"
 #include "resource.h"
@@ -124,12 +126,22 @@ void CMainDlg::CloseIfRunDone() {
 
 void CMainDlg::ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures) {
     if (failures.empty()) return;
-    CString text = "These keys do not work for Vantrel:\n";
+    CString text = "Some keys do not work fully for Vantrel:\n";
+    bool lost = false;
     for (const HotkeyFailure& failure : failures) {
-        text += ("\n" + failure.keyName + ": " + failure.reason).c_str();
+        std::string line = "\n" + failure.keyName + ": " + failure.reason + ". ";
+        if (failure.listened) {
+            const char* does =
+                failure.vk == VK_ESCAPE ? " still stops a run" : " still pauses a run";
+            line += failure.keyName + does + ", but other programs receive it too.";
+        } else {
+            line += "Vantrel runs without it.";
+            lost = true;
+        }
+        text += line.c_str();
     }
-    text += "\n\nVantrel runs without them; Cancel closes it.";
-    MessageBox(text, nullptr, MB_ICONERROR);
+    text += "\n\nClick OK to go on.";
+    MessageBox(text, nullptr, lost ? MB_ICONERROR : MB_ICONEXCLAMATION);
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
@@ -148,14 +160,39 @@ BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CMainDlg::OnDataExchangeFailure(int nIDC) {
+    const bool needed = std::exchange(m_bValuesNeeded, false);
     // Every message pulls, so a box left without a number meets each pull:
     // report it once, and again only once its text has changed.
+    CWnd* pBox = GetDlgItem(nIDC);
     CString text;
-    if (CWnd* pBox = GetDlgItem(nIDC)) pBox->GetWindowText(text);
+    if (pBox != nullptr) pBox->GetWindowText(text);
     if (nIDC == m_nReportedControl && text == m_strReportedText) return FALSE;
+    // A box being typed into may be empty or half typed for a moment: a report
+    // now would take the keyboard from the user in mid-word.
+    if (!needed && IsBeingEdited(pBox)) {
+        m_nHeldControl = nIDC;
+        return FALSE;
+    }
+    m_nHeldControl = 0;
     m_nReportedControl = nIDC;
     m_strReportedText = text;
     return TRUE;
+}
+
+bool CMainDlg::IsBeingEdited(const CWnd* pBox) const {
+    const CWnd* focus = GetFocus();
+    if (focus == nullptr) return true;
+    return focus == pBox || (focus != this && focus->GetParent() != this);
+}
+
+void CMainDlg::PullValuesNeeded() {
+    m_bValuesNeeded = true;
+    PullValues();
+    m_bValuesNeeded = false;
+}
+
+void CMainDlg::ReportHeldFailure() {
+    if (m_nHeldControl != 0) PullValuesNeeded();
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -167,20 +204,10 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     }
 }
 
-// A minimised window that is painted (where the system still draws one)
-// shows the icon in the middle; Qt paints no minimised window.
+// A minimised window shows the window icon given in the initialisation, so
+// painting needs nothing of its own.
 void CMainDlg::OnPaint() {
-    if (!IsIconic()) {
-        CDialog::OnPaint();
-        return;
-    }
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    const int cxIcon = GetSystemMetrics(SM_CXICON);
-    const int cyIcon = GetSystemMetrics(SM_CYICON);
-    CRect rect;
-    GetClientRect(&rect);
-    dc.DrawIcon((rect.Width() - cxIcon + 1) / 2, (rect.Height() - cyIcon + 1) / 2, m_hIcon);
+    CDialog::OnPaint();
 }
 
 HCURSOR CMainDlg::OnQueryDragIcon() {
@@ -192,6 +219,7 @@ void CMainDlg::OnCancelMode() {
 }
 
 void CMainDlg::OnStart() {
+    ReportHeldFailure();
     m_run.Start();
     CloseIfRunDone();
 }
@@ -200,6 +228,11 @@ void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
     m_run.Tick(static_cast<unsigned>(nIDEvent));
     CDialog::OnTimer(nIDEvent);
     CloseIfRunDone();
+}
+
+void CMainDlg::EndRunNow() {
+    KillTimer(IDT_RUN);
+    m_run.m_bRunning = false;
 }
 
 LRESULT CMainDlg::OnStop(WPARAM, LPARAM) {
@@ -220,6 +253,7 @@ void CMainDlg::OnAlwaysTop() {
 }
 
 void CMainDlg::OnSave() {
+    ReportHeldFailure();
     if (m_list.GetCount() == 0) {
         MessageBox("No List.", "Failure", MB_ICONERROR);
         return;
@@ -246,7 +280,7 @@ void CMainDlg::OnSave() {
 }
 
 void CMainDlg::OnLoad() {
-    PullValues();
+    PullValuesNeeded();
     CFileDialog dlg(TRUE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
                     this);
     dlg.m_ofn.lpstrTitle = "Open file";
@@ -292,12 +326,8 @@ void CMainDlg::MoveCursor(std::int32_t x, std::int32_t y) {
     m_desktop.SetCursorPos(x, y);
 }
 
-void CMainDlg::PressButton(MouseButton button) {
-    m_desktop.PressButton(button);
-}
-
-void CMainDlg::ReleaseButton(MouseButton button) {
-    m_desktop.ReleaseButton(button);
+void CMainDlg::Click(std::int32_t x, std::int32_t y, MouseButton button) {
+    m_desktop.Click(x, y, button);
 }
 
 void CMainDlg::StartTimer(unsigned id, std::uint32_t periodMs) {
@@ -326,7 +356,10 @@ void CMainDlg::ShowMessageBox(const std::string& text, const std::optional<std::
 
 void CMainDlg::PullValues() {
     // Once every box reads again, a new fault is worth a new report.
-    if (UpdateData(TRUE)) m_nReportedControl = 0;
+    if (UpdateData(TRUE)) {
+        m_nReportedControl = 0;
+        m_nHeldControl = 0;
+    }
 }
 
 void CMainDlg::PushValues() {

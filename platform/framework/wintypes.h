@@ -30,7 +30,8 @@ typedef std::uintptr_t UINT_PTR;
 typedef DWORD COLORREF;
 #define _T(x) x
 
-// Opaque handles. Each backend defines the structures behind them.
+// Opaque handles. A backend defines the structures behind them or takes the values as
+// keys of its own (the Qt backend's window handles are serials, never reused).
 struct WindowHandle;
 struct IconHandle;
 struct CursorHandle;
@@ -299,28 +300,10 @@ struct OPENFILENAME {
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
-// The system functions the framework's code calls, for the Qt backend to
-// define. On Windows they are the system's own.
-
-// a * b / c rounded half away from zero; -1 when c is 0 or the result overflows.
+// MulDiv as the system has it, for the Qt backend to define (on Windows the
+// system's): a * b / c rounded half away from zero; -1 when c is 0 or the
+// result overflows.
 int MulDiv(int a, int b, int c);
-// Whether the window exists.
-BOOL IsWindow(HWND hWnd);
-// Releases the mouse capture, whoever holds it.
-BOOL ReleaseCapture();
-// Key state at the time of the message being handled: the high bit (a
-// negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
-SHORT GetKeyState(int nVirtKey);
-// Stock objects: NULL_BRUSH (HOLLOW_BRUSH), a brush that paints nothing.
-HGDIOBJ GetStockObject(int fnObject);
-// SM_CXICON, SM_CYICON (32 each).
-int GetSystemMetrics(int nIndex);
-// Cursors. SetCursor answered during WM_SETCURSOR applies to the window the
-// request came for; otherwise to the window under the pointer (or holding the
-// capture). Returns the previous cursor or null.
-HCURSOR SetCursor(HCURSOR hCursor);
-// A warning sound (MB_ICONEXCLAMATION and the like).
-BOOL MessageBeep(UINT uType);
 
 #else
 #include <windows.h>

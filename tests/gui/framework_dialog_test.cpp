@@ -187,11 +187,14 @@ TEST_F(FrameworkGui, F1ReachesTheApplicationsHelp) {
         FrameworkTest::PressKey(VK_F1);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], AfxGetApp()->m_pszHelpFilePath);
-        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty());
 
+        // A failure is told once its answer has come through the event loop.
         answer = 2;
         FrameworkTest::QueueMessageBoxAnswer(IDOK);
         FrameworkTest::PressKey(VK_F1);
+        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty()) << "not inside the key's handling";
+        ASSERT_TRUE(
+            FrameworkTest::PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }));
         ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
         const auto& box = FrameworkTest::MessageBoxes()[0];
         EXPECT_EQ(box.text, "Failed to launch help.");
@@ -415,6 +418,37 @@ TEST_F(FrameworkGui, APullFailingInAPaintReportsOnceThePaintIsDone) {
         Edit(d, kNumber)->GetSel(start, end);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(end, 3);
+    });
+}
+
+// Handles are never reused: a call deferred with the handle of a window that
+// has ended finds no window, though a new window was made meanwhile (one the
+// allocator may well have given the ended window's memory).
+TEST_F(FrameworkGui, ACallDeferredPastItsWindowsEndReachesNoLaterWindow) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        auto first = std::make_unique<CToolTipCtrl>();
+        ASSERT_TRUE(first->Create(&d));
+        const HWND ended = first->m_hWnd;
+        bool ran = false;
+        CWnd* reached = nullptr;
+        BOOL alive = TRUE;
+        QObject scope;  // the call goes with this test's locals, if it has not run
+        QTimer::singleShot(0, &scope, [&ran, &reached, &alive, ended] {
+            ran = true;
+            reached = CWnd::FromHandle(ended);
+            alive = IsWindow(ended);
+        });
+        first.reset();  // its window ends with it
+        CToolTipCtrl second;
+        ASSERT_TRUE(second.Create(&d));
+
+        ASSERT_TRUE(PumpUntil([&ran] { return ran; }));
+        EXPECT_NE(second.m_hWnd, ended);
+        EXPECT_EQ(reached, nullptr);
+        EXPECT_FALSE(alive);
+        EXPECT_TRUE(IsWindow(second.m_hWnd));
+        EXPECT_EQ(CWnd::FromHandle(second.m_hWnd), &second);
     });
 }
 

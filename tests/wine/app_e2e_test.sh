@@ -4,21 +4,21 @@
 # system menu, message boxes and file dialogs. What the window shows is read
 # from another process by app_e2e_test_probe.exe (controls by id).
 #
-#   app_e2e_test.sh VANTREL_EXE PROBE_EXE WINE_PREFIX_SH TEMPLATE WORKDIR
+#   app_e2e_test.sh VANTREL_EXE PROBE_EXE WINE_PREFIX_SH TEMPLATE WORKDIR WTARGET_EXE
 # TEMPLATE is a booted prefix (wine-prefix.sh template); WORKDIR/prefix is left for
 # wine-prefix.sh's sweep when the test is killed.
 #
 # Ends with the line "N passed, M failed"; exits non-zero when a check failed.
 set -uo pipefail
 
-exe=$1 probe_exe=$2 prefix_tool=$3 template=$4 work=$5
+exe=$1 probe_exe=$2 prefix_tool=$3 template=$4 work=$5 wtarget_exe=$6
 # File names and texts pass to and from Wine as UTF-8.
 export LC_ALL=C.UTF-8
 
 readonly TITLE="Vantrel Ver 1.0"
 # Control ids (res/resource.h).
 readonly IDOK=1 IDCANCEL=2 IDC_POINT_LIST=1000 IDC_LAST_X=1001 IDC_LAST_Y=1002 \
-  IDC_INTERVAL=1003 IDC_STOP_CLICKS=1004 IDC_SAVE=1008 IDC_LOAD=1009 IDC_ALWAYS_TOP=1010 \
+  IDC_INTERVAL=1003 IDC_STOP_CLICKS=1004 IDC_RIGHT_BUTTON=1007 IDC_SAVE=1008 IDC_LOAD=1009 IDC_ALWAYS_TOP=1010 \
   IDC_COUNT=1012 IDC_CLICK_COUNT=1013
 # The text control of a Wine message box.
 readonly BOX_TEXT=65535
@@ -145,6 +145,17 @@ capture_at() {
   xdotool key space
 }
 
+# set_box ID TEXT: types TEXT into an edit box in place of what it holds.
+set_box() {
+  click_control "$1"
+  xdotool key End shift+Home
+  xdotool type "$2"
+  eventually 5 "$2" text "$1"
+}
+
+# The target's press and release lines from line N on, joined by '|'.
+target_clicks() { grep -E '^(press|release) ' "$target_log" | tail -n +"$1" | paste -sd'|'; }
+
 file_points() { od -A n -t d4 -N 24 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 
 start_program() {
@@ -246,6 +257,40 @@ focus_main
 click_control "$IDOK"
 check "the run stops after 3 clicks" eventually 15 1 enabled "$IDOK"
 check "the click count shows 3" eventually 5 3 text "$IDC_CLICK_COUNT"
+
+# --- The clicks land in another program's window, at the captured points in capture
+# order, with the chosen button; ESC is withheld from that window.
+target_log="$work/target.log"
+wine "$wtarget_exe" --title "Target" --geometry 250x600+20+60 </dev/null >"$target_log" 2>/dev/null &
+pids+=($!)
+check "the target window is up" eventually 30 1 bash -c "grep -c '^ready' '$target_log'"
+focus_main
+xdotool key Delete
+capture_at 60 100
+capture_at 200 500
+capture_at 100 300
+check "three points in the target are captured" eventually 5 3 text "$IDC_COUNT"
+click_control "$IDOK"
+check "the run ends after its 3 clicks" eventually 15 1 enabled "$IDOK"
+check "left clicks landed at the points, in capture order" eventually 5 \
+  "press 1 60 100|release 1 60 100|press 1 200 500|release 1 200 500|press 1 100 300|release 1 100 300" \
+  target_clicks 1
+click_control "$IDC_RIGHT_BUTTON"
+click_control "$IDOK"
+check "with Right checked the run ends again" eventually 15 1 enabled "$IDOK"
+check "right clicks landed at the same points" eventually 5 \
+  "press 3 60 100|release 3 60 100|press 3 200 500|release 3 200 500|press 3 100 300|release 3 100 300" \
+  target_clicks 7
+check "no limit" set_box "$IDC_STOP_CLICKS" 0
+click_control "$IDOK"
+check "a run without a limit goes" eventually 5 0 enabled "$IDOK"
+focused_before=$(grep -c '^focus$' "$target_log")
+xdotool windowactivate "$(xdotool search --name '^Target$' | head -1)" 2>/dev/null
+check "the target takes the keyboard" \
+  at_least 10 $((focused_before + 1)) bash -c "grep -c '^focus\$' '$target_log'"
+xdotool key Escape
+check "ESC pressed in the target stops the run" eventually 5 1 enabled "$IDOK"
+check "and never reaches the target" eventually 2 0 bash -c "grep -c '^key 27\$' '$target_log'"
 
 # --- Cancel ends the program.
 click_control "$IDCANCEL"

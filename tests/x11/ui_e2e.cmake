@@ -1,5 +1,5 @@
 # The whole program under Xvfb beside the test client.
-if(TARGET vantrel AND NOT WIN32)
+if(TARGET vantrel)
   vantrel_test(NAME ui_e2e_test LABEL x11 TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_e2e_test.cpp
     LIBS vantrel_res GTest::gtest_main)
@@ -11,7 +11,7 @@ if(TARGET vantrel AND NOT WIN32)
 endif()
 
 # The command line of the real program: a point file run at once.
-if(TARGET vantrel AND NOT WIN32)
+if(TARGET vantrel)
   vantrel_test(NAME cli_e2e_test LABEL x11 TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_e2e_test.cpp
     LIBS vantrel_res GTest::gtest_main)

@@ -1,10 +1,15 @@
-// The program's entry on Qt.
+// The program's entry on Qt, and the backend's one state object.
 #include <QApplication>
 
 #include "app.h"
 #include "qt_internal.h"
 
 namespace qtb {
+
+BackendState& Backend() {
+    static BackendState state;
+    return state;
+}
 
 namespace {
 void Cleanup() {
@@ -21,8 +26,9 @@ void RegisterCleanup() {
 }  // namespace qtb
 
 int AfxWinMain(int argc, char** argv) {
-    static int s_argc = argc;  // QApplication keeps a reference to it
-    QApplication application(s_argc, argv);
+    int& keptArgc = qtb::Backend().argc;  // QApplication keeps a reference to it
+    keptArgc = argc;
+    QApplication application(keptArgc, argv);
     qtb::RegisterCleanup();
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;

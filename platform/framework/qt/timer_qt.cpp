@@ -14,22 +14,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct TimerEntry {
-    WindowHandle* window;
-    UINT_PTR id;
-    unsigned periodMs;
-    Clock::time_point deadline;
-    QTimer* timer = nullptr;  // owned: released with deleteLater in Stop
-};
-
-struct TimerRegistry {
-    std::vector<std::unique_ptr<TimerEntry>> entries;
-    bool manual = false;
-};
-
-TimerRegistry& Timers() {
-    static TimerRegistry registry;
-    return registry;
+std::vector<std::unique_ptr<TimerEntry>>& Timers() {
+    return Backend().timers;
 }
 
 void Stop(TimerEntry& entry) {
@@ -40,18 +26,11 @@ void Stop(TimerEntry& entry) {
     }
 }
 
-TimerEntry* Find(const WindowHandle* h, UINT_PTR id) {
-    for (auto& e : Timers().entries) {
-        if (e->window == h && e->id == id) return e.get();
+TimerEntry* Find(HWND hwnd, UINT_PTR id) {
+    for (auto& e : Timers()) {
+        if (e->window == hwnd && e->id == id) return e.get();
     }
     return nullptr;
-}
-
-bool Exists(const TimerEntry* entry) {
-    for (auto& e : Timers().entries) {
-        if (e.get() == entry) return true;
-    }
-    return false;
 }
 
 void Arm(TimerEntry& entry) {
@@ -59,8 +38,11 @@ void Arm(TimerEntry& entry) {
     entry.timer->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
 }
 
-void Tick(TimerEntry* entry) {
-    if (!Exists(entry)) return;
+// A tick of `timer`, which may be stale: its timer is looked up by window and
+// id, and must still be the one armed.
+void Tick(HWND hwnd, UINT_PTR id, const QTimer* timer) {
+    TimerEntry* entry = Find(hwnd, id);
+    if (entry == nullptr || entry->timer != timer) return;
     const std::int64_t period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(entry->periodMs))
             .count();
@@ -75,37 +57,36 @@ void Tick(TimerEntry* entry) {
 
 namespace qtb {
 
-void KillTimersOf(WindowHandle* h) {
-    auto& entries = Timers().entries;
+void KillTimersOf(HWND hwnd) {
+    auto& entries = Timers();
     for (auto& e : entries) {
-        if (e->window == h) Stop(*e);
+        if (e->window == hwnd) Stop(*e);
     }
     entries.erase(
         std::remove_if(entries.begin(), entries.end(),
-                       [h](const std::unique_ptr<TimerEntry>& e) { return e->window == h; }),
+                       [hwnd](const std::unique_ptr<TimerEntry>& e) { return e->window == hwnd; }),
         entries.end());
 }
 
 void SetManualTimers(bool manual) {
-    Timers().manual = manual;
+    Backend().manualTimers = manual;
 }
 
-bool FireTimer(WindowHandle* h, UINT_PTR id) {
-    TimerEntry* entry = Find(h, id);
-    if (entry == nullptr) return false;
-    DeliverQueued(h, WM_TIMER, id, 0, {});
+bool FireTimer(HWND hwnd, UINT_PTR id) {
+    if (Find(hwnd, id) == nullptr) return false;
+    DeliverQueued(hwnd, WM_TIMER, id, 0, {});
     return true;
 }
 
-std::optional<unsigned> TimerPeriod(const WindowHandle* h, UINT_PTR id) {
-    const TimerEntry* entry = Find(h, id);
+std::optional<unsigned> TimerPeriod(HWND hwnd, UINT_PTR id) {
+    const TimerEntry* entry = Find(hwnd, id);
     if (entry == nullptr) return std::nullopt;
     return entry->periodMs;
 }
 
 void KillAllTimers() {
-    for (auto& e : Timers().entries) Stop(*e);
-    Timers().entries.clear();
+    for (auto& e : Timers()) Stop(*e);
+    Timers().clear();
 }
 
 }  // namespace qtb
@@ -114,26 +95,27 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC) {
     if (!IsLive(m_hWnd)) return 0;
     TimerEntry* entry = Find(m_hWnd, nIDEvent);
     if (entry == nullptr) {
-        Timers().entries.push_back(
-            std::make_unique<TimerEntry>(TimerEntry{m_hWnd, nIDEvent, 0, {}}));
-        entry = Timers().entries.back().get();
+        Timers().push_back(std::make_unique<TimerEntry>(TimerEntry{m_hWnd, nIDEvent, 0, {}}));
+        entry = Timers().back().get();
     } else {
         Stop(*entry);
     }
     entry->periodMs = ClampTimerPeriod(nElapse);
     entry->deadline = Clock::now() + std::chrono::milliseconds(entry->periodMs);
-    if (!Timers().manual) {
+    if (!Backend().manualTimers) {
         entry->timer = new QTimer();
         entry->timer->setSingleShot(true);
         entry->timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(entry->timer, &QTimer::timeout, [entry] { Tick(entry); });
+        QObject::connect(
+            entry->timer, &QTimer::timeout,
+            [hwnd = m_hWnd, nIDEvent, timer = entry->timer] { Tick(hwnd, nIDEvent, timer); });
         Arm(*entry);
     }
     return nIDEvent;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-    auto& entries = Timers().entries;
+    auto& entries = Timers();
     auto it = std::find_if(entries.begin(), entries.end(),
                            [this, nIDEvent](const std::unique_ptr<TimerEntry>& e) {
                                return e->window == m_hWnd && e->id == nIDEvent;

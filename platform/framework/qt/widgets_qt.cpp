@@ -1,5 +1,5 @@
-// The widgets that dialog templates make, their default handling of the
-// control messages, the static control's paint, and the system menu.
+// The widgets that dialog templates make, their texts, the static control's
+// paint, and the system menu.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,10 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <algorithm>
-#include <cstring>
 
-#include "framework_rules.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -30,10 +27,10 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        WindowHandle* h = OwnHandle(this);
+        QtWindow* w = OwnWindow(this);
         bool result = false;
-        if (h != nullptr && RouteEvent(
-                                h, this, e, [this, e] { return Base::event(e); }, &result)) {
+        if (w != nullptr && RouteEvent(
+                                w->hwnd, this, e, [this, e] { return Base::event(e); }, &result)) {
             return result;
         }
         return Base::event(e);
@@ -124,11 +121,11 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick: {
-                WindowHandle* h = OwnHandle(this);
+                QtWindow* w = OwnWindow(this);
                 bool result = false;
-                if (h != nullptr &&
+                if (w != nullptr &&
                     RouteEvent(
-                        h, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
+                        w->hwnd, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
                         &result)) {
                     return result;
                 }
@@ -148,8 +145,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        WindowHandle* h = OwnHandle(this);
+        QtWindow* h = OwnWindow(this);
         if (h == nullptr) return;
+        const DWORD style = h->style;
         QPainter painter(this);
         const int border = BorderOf(h);
         if (border > 0) {
@@ -157,7 +155,7 @@ protected:
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         const QRect area = rect().adjusted(border, border, -border, -border);
-        if ((h->style & kStaticTypeMask) == SS_ICON) {
+        if ((style & kStaticTypeMask) == SS_ICON) {
             if (h->iconBig != nullptr)
                 painter.drawPixmap(area.topLeft(), h->iconBig->icon.pixmap(32, 32));
             return;
@@ -167,20 +165,25 @@ protected:
         // this control (a reflected WM_CTLCOLORSTATIC).
         CDC dc;
         BindDc(dc, this, &painter);
-        dc.SelectObject(h->font ? CFont::FromHandle(h->font.get())
-                                : CFont::FromHandle(SystemFont().get()));
+        dc.SelectObject(h->font ? &h->font->wrapper : &SystemFont()->wrapper);
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
-        if (IsLive(h->parent)) {
-            Send(h->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                 reinterpret_cast<LPARAM>(h));
+        if (h->parent != nullptr) {
+            Send(h->parent->hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                 reinterpret_cast<LPARAM>(h->hwnd));
         }
         // The dialog's own background is already there: an opaque answer and a
         // hollow brush both leave it showing.
         painter.setFont(CurrentFont(dc));
         painter.setPen(isEnabled() ? ToQColor(dc.GetTextColor())
                                    : palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(area, TextFlags(style), text);
+    }
+
+private:
+    // Qt's alignment and wrapping for a static's style.
+    static int TextFlags(DWORD style) {
         int flags = 0;
-        switch (h->style & kStaticTypeMask) {
+        switch (style & kStaticTypeMask) {
             case SS_CENTER:
                 flags |= Qt::AlignHCenter | Qt::TextWordWrap;
                 break;
@@ -194,21 +197,21 @@ protected:
                 flags |= Qt::AlignLeft | Qt::TextWordWrap;
                 break;
         }
-        if (h->style & SS_CENTERIMAGE) {
+        if (style & SS_CENTERIMAGE) {
             flags = (flags & ~Qt::TextWordWrap) | Qt::AlignVCenter;
         } else {
             flags |= Qt::AlignTop;
         }
-        if (!(h->style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-        painter.drawText(area, flags, text);
+        if (!(style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+        return flags;
     }
 };
 
 void SendClicked(QAbstractButton* button) {
-    WindowHandle* h = OwnHandle(button);
+    QtWindow* h = OwnWindow(button);
     if (h == nullptr) return;
-    if (h->kind == WindowKind::RadioButton && button->isChecked() && IsLive(h->parent)) {
-        for (WindowHandle* other : h->parent->children) {
+    if (h->kind == WindowKind::RadioButton && button->isChecked() && h->parent != nullptr) {
+        for (QtWindow* other : h->parent->children) {
             if (other != h && other->kind == WindowKind::RadioButton &&
                 other->radioGroup == h->radioGroup) {
                 if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
@@ -216,94 +219,110 @@ void SendClicked(QAbstractButton* button) {
             }
         }
     }
-    if (IsLive(h->parent)) {
-        Send(h->parent, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED), reinterpret_cast<LPARAM>(h));
+    if (h->parent != nullptr) {
+        Send(h->parent->hwnd, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(h->hwnd));
+    }
+}
+
+// A push button, check box, radio button or group box by the button type;
+// the clickable ones report their clicks to the dialog.
+QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
+    const DWORD type = style & kButtonTypeMask;
+    QWidget* widget = nullptr;
+    if (type == BS_GROUPBOX) {
+        h->kind = WindowKind::GroupBox;
+        auto* box = new GroupBoxWidget(parent);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    if (type == 2 || type == BS_AUTOCHECKBOX) {
+        h->kind = WindowKind::CheckBox;
+        widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
+    } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
+        h->kind = WindowKind::RadioButton;
+        widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
+    } else {
+        h->kind = WindowKind::PushButton;
+        auto* button = new PushButtonWidget(parent);
+        button->setAutoDefault(false);
+        button->setDefault(type == BS_DEFPUSHBUTTON);
+        widget = button;
+    }
+    auto* button = static_cast<QAbstractButton*>(widget);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { SendClicked(button); });
+    return widget;
+}
+
+QWidget* MakeEdit(DWORD style, QWidget* parent) {
+    auto* edit = new EditWidget(parent, (style & ES_NUMBER) != 0);
+    edit->setReadOnly((style & ES_READONLY) != 0);
+    edit->setFrame((style & WS_BORDER) != 0);
+    const Qt::Alignment horizontal =
+        (style & ES_RIGHT) ? Qt::AlignRight : ((style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft);
+    edit->setAlignment(horizontal | Qt::AlignVCenter);
+    return edit;
+}
+
+// Statics and group boxes never take the focus; other controls by Tab only
+// with WS_TABSTOP.
+void SetFocusPolicy(QWidget* widget, WindowKind kind, DWORD style) {
+    switch (kind) {
+        case WindowKind::Static:
+        case WindowKind::GroupBox:
+            widget->setFocusPolicy(Qt::NoFocus);
+            break;
+        default:
+            widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+            break;
     }
 }
 
 template <class T>
-T* As(const WindowHandle* h) {
+T* As(const QtWindow* h) {
     return qobject_cast<T*>(h->widget.data());
 }
 
 }  // namespace
 
-QWidget* CreateDialogWidget(WindowHandle* h) {
-    auto* widget = new DialogWidget();  // owned by the handle: deleted in DestroyHandle
-    TagWidget(widget, h);
+QWidget* CreateDialogWidget(QtWindow* h) {
+    auto* widget = new DialogWidget();  // owned by the window: deleted in DestroyWindowOf
+    TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
     return widget;
 }
 
-QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget* parent) {
+QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* parent) {
     QWidget* widget = nullptr;  // owned by its dialog's widget
     switch (c.cls) {
-        case ControlClass::Button: {
-            const DWORD type = c.style & kButtonTypeMask;
-            if (type == BS_GROUPBOX) {
-                h->kind = WindowKind::GroupBox;
-                auto* box = new GroupBoxWidget(parent);
-                box->setAttribute(Qt::WA_TransparentForMouseEvents);
-                widget = box;
-            } else if (type == 2 || type == BS_AUTOCHECKBOX) {
-                h->kind = WindowKind::CheckBox;
-                widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
-            } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
-                h->kind = WindowKind::RadioButton;
-                widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
-            } else {
-                h->kind = WindowKind::PushButton;
-                auto* button = new PushButtonWidget(parent);
-                button->setAutoDefault(false);
-                button->setDefault(type == BS_DEFPUSHBUTTON);
-                widget = button;
-            }
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                QObject::connect(button, &QAbstractButton::clicked, button,
-                                 [button] { SendClicked(button); });
-            }
+        case ControlClass::Button:
+            widget = MakeButton(h, c.style, parent);
             break;
-        }
-        case ControlClass::Edit: {
+        case ControlClass::Edit:
             h->kind = WindowKind::Edit;
-            auto* edit = new EditWidget(parent, (c.style & ES_NUMBER) != 0);
-            edit->setReadOnly((c.style & ES_READONLY) != 0);
-            edit->setFrame((c.style & WS_BORDER) != 0);
-            edit->setAlignment(((c.style & ES_RIGHT)
-                                    ? Qt::AlignRight
-                                    : ((c.style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft)) |
-                               Qt::AlignVCenter);
-            widget = edit;
+            widget = MakeEdit(c.style, parent);
+            break;
+        case ControlClass::ListBox: {
+            h->kind = WindowKind::ListBox;
+            auto* list = new ListBoxWidget(parent);
+            list->viewport()->setMouseTracking(true);
+            widget = list;
             break;
         }
-        case ControlClass::ListBox:
-            h->kind = WindowKind::ListBox;
-            widget = new ListBoxWidget(parent);
-            static_cast<ListBoxWidget*>(widget)->viewport()->setMouseTracking(true);
-            break;
         case ControlClass::Static:
         default:
             h->kind = WindowKind::Static;
             widget = new StaticWidget(parent);
             break;
     }
-    TagWidget(widget, h);
+    TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
-    const bool tabStop = (c.style & WS_TABSTOP) != 0;
-    switch (h->kind) {
-        case WindowKind::Static:
-        case WindowKind::GroupBox:
-            widget->setFocusPolicy(Qt::NoFocus);
-            break;
-        default:
-            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            break;
-    }
+    SetFocusPolicy(widget, h->kind, c.style);
     if (c.style & WS_DISABLED) widget->setEnabled(false);
     return widget;
 }
 
-void SetControlText(WindowHandle* h, const QString& text) {
+void SetControlText(QtWindow* h, const QString& text) {
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -327,7 +346,7 @@ void SetControlText(WindowHandle* h, const QString& text) {
     }
 }
 
-QString ControlText(const WindowHandle* h) {
+QString ControlText(const QtWindow* h) {
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -349,97 +368,7 @@ QString ControlText(const WindowHandle* h) {
     return QString();
 }
 
-LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
-    *handled = true;
-    switch (message) {
-        case BM_GETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
-            return BST_UNCHECKED;
-        case BM_SETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                b->setChecked(wParam == BST_CHECKED);
-            return 0;
-        case BM_CLICK:
-            if (auto* b = As<QAbstractButton>(h)) b->click();
-            return 0;
-        case EM_SETSEL:
-            if (auto* e = As<QLineEdit>(h)) {
-                const int length = e->text().size();
-                int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
-                int end = static_cast<int>(lParam);
-                if (start < 0) {
-                    e->deselect();
-                    return 0;
-                }
-                if (end < 0 || end > length) end = length;
-                start = std::min(start, length);
-                if (start > end) std::swap(start, end);
-                e->setSelection(start, end - start);
-            }
-            return 0;
-        case EM_GETSEL:
-            if (auto* e = As<QLineEdit>(h)) {
-                DWORD start = static_cast<DWORD>(e->cursorPosition()), end = start;
-                if (e->hasSelectedText()) {
-                    start = static_cast<DWORD>(e->selectionStart());
-                    end = start + static_cast<DWORD>(e->selectedText().size());
-                }
-                if (auto* p = reinterpret_cast<DWORD*>(wParam)) *p = start;
-                if (auto* p = reinterpret_cast<DWORD*>(lParam)) *p = end;
-                return MAKELONG(start, end);
-            }
-            return 0;
-        case LB_ADDSTRING:
-            if (auto* list = As<QListWidget>(h)) {
-                const std::string line = lParam ? reinterpret_cast<const char*>(lParam) : "";
-                int index = list->count();
-                if (h->style & LBS_SORT) {
-                    // After every line that does not sort after the new one.
-                    index = 0;
-                    while (index < list->count() &&
-                           CompareListBoxText(FromQt(list->item(index)->text()), line) <= 0) {
-                        ++index;
-                    }
-                }
-                list->insertItem(index, ToQt(line));
-                return index;
-            }
-            return -1;
-        case LB_RESETCONTENT:
-            if (auto* list = As<QListWidget>(h)) list->clear();
-            return 0;
-        case LB_GETCOUNT:
-            if (auto* list = As<QListWidget>(h)) return list->count();
-            return 0;
-        case LB_GETTEXTLEN:
-        case LB_GETTEXT:
-            if (auto* list = As<QListWidget>(h)) {
-                const int index = static_cast<int>(wParam);
-                if (index < 0 || index >= list->count()) return -1;
-                const std::string text = FromQt(list->item(index)->text());
-                if (message == LB_GETTEXT && lParam) {
-                    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-                }
-                return static_cast<LRESULT>(text.size());
-            }
-            return -1;
-        case STM_SETICON: {
-            if (h->kind != WindowKind::Static) return 0;
-            HICON previous = h->iconBig;
-            h->iconBig = reinterpret_cast<HICON>(wParam);
-            if (h->widget) h->widget->update();
-            return reinterpret_cast<LRESULT>(previous);
-        }
-        case STM_GETICON:
-            return h->kind == WindowKind::Static ? reinterpret_cast<LRESULT>(h->iconBig) : 0;
-        default:
-            *handled = false;
-            return 0;
-    }
-}
-
-CMenu* EnsureSystemMenu(WindowHandle* h) {
+CMenu* EnsureSystemMenu(QtWindow* h) {
     if (!h->systemMenu) {
         h->systemMenu = std::make_unique<CMenu>();
         h->systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
@@ -448,7 +377,7 @@ CMenu* EnsureSystemMenu(WindowHandle* h) {
     return h->systemMenu.get();
 }
 
-void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
+void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
     if (!h->widget) return;
     if (h->openMenu) h->openMenu->close();
     auto* menu = new QMenu(h->widget);  // owned by the dialog's widget; deletes itself on close
@@ -465,10 +394,10 @@ void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
         QObject::connect(action, &QAction::triggered, menu, [dialog, id] {
             // Sent once the menu is gone, as the system does after tracking it.
             QTimer::singleShot(0, dialog, [dialog, id] {
-                WindowHandle* target = OwnHandle(dialog);
+                QtWindow* target = OwnWindow(dialog);
                 if (target == nullptr) return;
                 ++target->menuCommandsSent;
-                Send(target, WM_SYSCOMMAND, id, 0);
+                Send(target->hwnd, WM_SYSCOMMAND, id, 0);
             });
         });
     }

@@ -24,16 +24,35 @@ HWND RootOf(const CWnd* wnd) {
 std::wstring SystemFilter(const char* filter) {
     std::wstring result;
     for (const auto& [label, patterns] : ParseFileFilter(filter ? filter : "")) {
-        result += w32::Widen(label);
+        result += WideText(label);
         result += L'\0';
-        result += w32::Widen(patterns);
+        result += WideText(patterns);
         result += L'\0';
     }
     result += L'\0';
     return result;
 }
 
+// A poll's timer is armed again only after the call, so a poll that opens a
+// modal loop is not called inside it.
+void RunPoll(HWND window, UINT_PTR id) {
+    auto& polls = w32::State().polls;
+    KillTimer(window, id);
+    const auto it = polls.find(id);
+    if (it == polls.end()) return;
+    w32::Backend::Poll poll = std::move(it->second);
+    polls.erase(it);
+    if (!poll.poll()) return;
+    const unsigned period = poll.periodMs;
+    w32::State().polls.emplace(id, std::move(poll));
+    SetTimer(window, id, period, nullptr);
+}
+
 LRESULT CALLBACK TaskProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) {
+        RunPoll(hwnd, wParam);
+        return 0;
+    }
     if (message != kRunTasks) return DefWindowProcW(hwnd, message, wParam, lParam);
     // Tasks posted while these run wait for the next round.
     std::deque<std::function<void()>> tasks;
@@ -97,16 +116,16 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& capt
     if (ownerHwnd != nullptr && (GetWindowLongW(ownerHwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
         type |= MB_TOPMOST;
     w32::SystemLoopScope loop;
-    return MessageBoxW(ownerHwnd, w32::Widen(text).c_str(), w32::Widen(caption).c_str(), type);
+    return MessageBoxW(ownerHwnd, WideText(text).c_str(), WideText(caption).c_str(), type);
 }
 
 bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     const OPENFILENAMEA& asked = dialog.m_ofn;
     const std::wstring filter = SystemFilter(asked.lpstrFilter);
-    const std::wstring title = w32::Widen(asked.lpstrTitle);
-    const std::wstring defExt = w32::Widen(asked.lpstrDefExt);
-    const std::wstring initialDir = w32::Widen(asked.lpstrInitialDir);
-    std::wstring file = w32::Widen(dialog.GetInitialFileName());
+    const std::wstring title = WideText(asked.lpstrTitle);
+    const std::wstring defExt = WideText(asked.lpstrDefExt);
+    const std::wstring initialDir = WideText(asked.lpstrInitialDir);
+    std::wstring file = WideText(dialog.GetInitialFileName());
     file.resize(32768, L'\0');
 
     OPENFILENAMEW ofn{};
@@ -124,7 +143,7 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     w32::SystemLoopScope loop;
     const BOOL accepted = dialog.IsOpenDialog() ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
     if (!accepted) return false;
-    *path = w32::Narrow(file.c_str());
+    *path = Utf8Text(file.c_str());
     return true;
 }
 
@@ -152,7 +171,7 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
     const auto it = std::find_if(s.toolTips.begin(), s.toolTips.end(),
                                  [tool](const w32::ToolTip& t) { return t.owner == tool; });
     if (it == s.toolTips.end() || !IsWindow(tool)) return;
-    const std::wstring wide = w32::Widen(text);
+    const std::wstring wide = WideText(text);
     TOOLINFOW info = ToolOf(tool, wide.c_str());
     SendMessageW(it->window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     POINT at{clientPoint.x, clientPoint.y};
@@ -181,7 +200,7 @@ std::string ExecutablePath() {
     std::wstring path(32768, L'\0');
     const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
     path.resize(n < path.size() ? n : 0);
-    return w32::Narrow(path);
+    return Utf8Text(path);
 }
 
 // A message box may open in the middle of a paint here: painting is a
@@ -193,6 +212,16 @@ bool IsPainting() {
 void PostTask(std::function<void()> task) {
     w32::State().tasks.push_back(std::move(task));
     if (const HWND window = TaskWindow()) PostMessageW(window, kRunTasks, 0, 0);
+}
+
+// The system's timer: its messages come in the system's own loops too.
+void PollFromEventLoop(unsigned periodMs, std::function<bool()> poll) {
+    const HWND window = TaskWindow();
+    if (window == nullptr) return;
+    w32::Backend& s = w32::State();
+    const UINT_PTR id = ++s.lastPollId;
+    s.polls.emplace(id, w32::Backend::Poll{periodMs, std::move(poll)});
+    SetTimer(window, id, periodMs, nullptr);
 }
 
 }  // namespace backend

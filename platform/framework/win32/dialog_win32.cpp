@@ -22,7 +22,7 @@ public:
         Word(HIWORD(d));
     }
     void Text(const std::string& utf8) {
-        for (const wchar_t c : w32::Widen(utf8)) Word(static_cast<WORD>(c));
+        for (const wchar_t c : WideText(utf8)) Word(static_cast<WORD>(c));
         Word(0);
     }
     void Ordinal(WORD id) {
@@ -198,7 +198,8 @@ void RunModalLoop(CDialog& dialog) {
     if (std::function<void(CDialog&)> action = seams::TakeModalAction()) {
         CDialog* target = &dialog;
         PostTask([action, target, hwnd] {
-            if (CWnd::FromHandlePermanent(hwnd) == target && target->IsModalRunning())
+            const w32::WindowRecord* r = w32::Find(hwnd);
+            if (r != nullptr && r->wnd == target && target->IsModalRunning())
                 action(*target);
         });
     }

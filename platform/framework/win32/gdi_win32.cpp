@@ -1,5 +1,5 @@
 // Fonts, display contexts, cursors and icons on GDI. The framework's objects
-// for handles it did not make (CFont::FromHandle, CDC::FromHandle) own nothing.
+// for handles it did not make (w32::FontObject, CDC::FromHandle) own nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -14,7 +14,7 @@ LOGFONTW ToSystem(const LOGFONT& lf) {
     std::memcpy(&w, &lf, offsetof(LOGFONT, lfFaceName));
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
-    const std::wstring name = w32::Widen(face);
+    const std::wstring name = WideText(face);
     name.copy(w.lfFaceName, LF_FACESIZE - 1);
     return w;
 }
@@ -22,7 +22,7 @@ LOGFONTW ToSystem(const LOGFONT& lf) {
 LOGFONT FromSystem(const LOGFONTW& w) {
     LOGFONT lf{};
     std::memcpy(&lf, &w, offsetof(LOGFONTW, lfFaceName));
-    std::string face = w32::Narrow(std::wstring(w.lfFaceName, wcsnlen(w.lfFaceName, LF_FACESIZE)));
+    std::string face = Utf8Text(std::wstring(w.lfFaceName, wcsnlen(w.lfFaceName, LF_FACESIZE)));
     // Whole characters only, and room for the zero.
     size_t n = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
     while (n > 0 && n < face.size() && (face[n] & 0xC0) == 0x80) --n;
@@ -66,7 +66,9 @@ BOOL CFont::DeleteObject() {
     return TRUE;
 }
 
-CFont* CFont::FromHandle(HFONT hFont) {
+namespace w32 {
+
+CFont* FontObject(HFONT hFont) {
     if (hFont == nullptr) return nullptr;
     auto& slot = w32::State().fontObjects[hFont];
     if (!slot) {
@@ -75,6 +77,8 @@ CFont* CFont::FromHandle(HFONT hFont) {
     }
     return slot.get();
 }
+
+}  // namespace w32
 
 CDC::CDC() = default;
 CDC::~CDC() = default;
@@ -96,8 +100,8 @@ CDC* CDC::FromHandle(HDC hDC) {
 CFont* CDC::SelectObject(CFont* pFont) {
     if (m_hDC == nullptr) return nullptr;
     if (pFont == nullptr || pFont->GetSafeHandle() == nullptr)
-        return CFont::FromHandle(static_cast<HFONT>(GetCurrentObject(m_hDC, OBJ_FONT)));
-    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, pFont->GetSafeHandle())));
+        return w32::FontObject(static_cast<HFONT>(GetCurrentObject(m_hDC, OBJ_FONT)));
+    return w32::FontObject(static_cast<HFONT>(::SelectObject(m_hDC, pFont->GetSafeHandle())));
 }
 
 COLORREF CDC::SetTextColor(COLORREF crColor) {
@@ -116,12 +120,9 @@ int CDC::GetBkMode() const {
     return m_hDC ? ::GetBkMode(m_hDC) : 0;
 }
 
-CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
+CSize CDC::GetTextExtent(const CString& str) const {
     if (m_hDC == nullptr) return CSize();
-    const std::wstring text =
-        (lpszString != nullptr && nCount > 0)
-            ? w32::Widen(std::string(lpszString, static_cast<size_t>(nCount)))
-            : std::wstring();
+    const std::wstring text = WideText(str.str());
     if (text.empty()) {
         TEXTMETRICW metrics{};
         GetTextMetricsW(m_hDC, &metrics);
@@ -132,36 +133,9 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
     return CSize(size.cx, size.cy);
 }
 
-CSize CDC::GetTextExtent(const CString& str) const {
-    return GetTextExtent(str.GetString(), str.GetLength());
-}
-
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
-    return (m_hDC != nullptr && hIcon != nullptr) ? ::DrawIcon(m_hDC, x, y, hIcon) : FALSE;
-}
-
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-    if (m_hWnd == nullptr) return;
-    PAINTSTRUCT& paint = w32::State().paints[this];
-    m_hDC = BeginPaint(m_hWnd, &paint);
-}
-
-CPaintDC::~CPaintDC() {
-    auto& paints = w32::State().paints;
-    const auto it = paints.find(this);
-    if (it == paints.end()) return;
-    if (m_hDC != nullptr) EndPaint(m_hWnd, &it->second);
-    paints.erase(it);
-    m_hDC = nullptr;
-}
-
 // System cursors by number: no text crosses.
 HCURSOR LoadStandardHandCursor() {
     return LoadCursorA(nullptr, IDC_HAND);
-}
-
-HCURSOR LoadStandardArrowCursor() {
-    return LoadCursorA(nullptr, IDC_ARROW);
 }
 
 // The icons are resources of the program (the resource script); there is

@@ -12,14 +12,9 @@
 #include <vector>
 
 #include "framework.h"
+#include "wide_text.h"  // UTF-8 in the framework, UTF-16 at the system calls
 
 namespace w32 {
-
-// Text is UTF-8 in the framework and UTF-16 at the system calls.
-std::wstring Widen(const char* utf8);
-std::wstring Widen(const std::string& utf8);
-std::string Narrow(const wchar_t* utf16);
-std::string Narrow(const std::wstring& utf16);
 
 // A window the framework routes: every message reaches `wnd`'s WindowProc,
 // and default handling calls `previous`, the procedure the window had.
@@ -70,7 +65,6 @@ struct Backend {
         std::unique_ptr<CDC> dc;
     };
     std::vector<WindowDc> windowDcs;  // CWnd::GetDC until ReleaseDC
-    std::map<const CPaintDC*, PAINTSTRUCT> paints;
 
     std::vector<Timer> timers;
     HANDLE timerEvent = nullptr;  // the waitable timer, null when there is none
@@ -84,7 +78,13 @@ struct Backend {
     HWND shownToolTip = nullptr;
 
     std::deque<std::function<void()>> tasks;
-    HWND taskWindow = nullptr;
+    struct Poll {
+        unsigned periodMs;
+        std::function<bool()> poll;
+    };
+    std::map<UINT_PTR, Poll> polls;  // by the task window's timer id
+    UINT_PTR lastPollId = 0;
+    HWND taskWindow = nullptr;  // a message-only window: tasks and polls
 };
 
 Backend& State();
@@ -93,6 +93,8 @@ Backend& State();
 WindowRecord* Find(HWND hwnd);
 // Routes the window's messages through the framework (idempotent).
 WindowRecord& Route(HWND hwnd);
+// The framework's object for a font handle it did not make; it owns nothing.
+CFont* FontObject(HFONT hFont);
 // The object the framework keeps for a control of a template, by its class.
 std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd);
 // The dialog-manager window of a template the message belongs to, if any.

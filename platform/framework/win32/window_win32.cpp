@@ -113,7 +113,7 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const std::string value = [&] {
                 std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
                 w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
-                return Narrow(w);
+                return Utf8Text(w);
             }();
             if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(value.size());
             return CopyOut(value, reinterpret_cast<char*>(lParam), wParam);
@@ -121,14 +121,14 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case LB_GETTEXT:
         case LB_GETTEXTLEN: {
             bool ok = false;
-            const std::string line = Narrow(ListLine(hwnd, wParam, &ok));
+            const std::string line = Utf8Text(ListLine(hwnd, wParam, &ok));
             if (!ok) return LB_ERR;
             if (message == LB_GETTEXTLEN) return static_cast<LRESULT>(line.size());
             // The framework's buffer holds LB_GETTEXTLEN characters and the zero.
             return CopyOut(line, reinterpret_cast<char*>(lParam), line.size() + 1);
         }
         default: {
-            const std::wstring wide = Widen(utf8);
+            const std::wstring wide = WideText(utf8);
             return SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
         }
     }
@@ -148,7 +148,7 @@ BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM context) {
     auto* search = reinterpret_cast<TitleSearch*>(context);
     std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
-    if (CString(Narrow(w)).CompareNoCase(search->title) != 0 || Find(hwnd) == nullptr) return TRUE;
+    if (CString(Utf8Text(w)).CompareNoCase(search->title) != 0 || Find(hwnd) == nullptr) return TRUE;
     search->found = hwnd;
     return FALSE;
 }
@@ -219,7 +219,6 @@ void FreeRetired() {
 
 using namespace w32;
 
-const CWnd CWnd::wndTop;
 const CWnd CWnd::wndTopMost;
 const CWnd CWnd::wndNoTopMost;
 
@@ -243,11 +242,6 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return r != nullptr ? r->wnd : nullptr;
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    WindowRecord* r = Find(hWnd);
-    return (r != nullptr && r->permanent) ? r->wnd : nullptr;
-}
-
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (m_hWnd != nullptr || !::IsWindow(hWnd) || !IsOurThreads(hWnd)) return FALSE;
     WindowRecord& r = Route(hWnd);
@@ -257,16 +251,6 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     PreSubclassWindow();
     if (WindowRecord* still = Find(hWnd)) still->wnd = this;
     return TRUE;
-}
-
-HWND CWnd::UnsubclassWindow() {
-    const HWND h = m_hWnd;
-    WindowRecord* r = Find(h);
-    if (r == nullptr || r->wnd != this || !r->own) return nullptr;
-    r->wnd = r->own.get();
-    r->permanent = false;
-    m_hWnd = nullptr;
-    return h;
 }
 
 BOOL CWnd::DestroyWindow() {
@@ -326,12 +310,8 @@ BOOL CWnd::IsWindowVisible() const {
     return m_hWnd ? ::IsWindowVisible(m_hWnd) : FALSE;
 }
 
-BOOL CWnd::IsIconic() const {
-    return m_hWnd ? ::IsIconic(m_hWnd) : FALSE;
-}
-
 void CWnd::SetWindowText(LPCTSTR lpszString) {
-    if (m_hWnd != nullptr) SetWindowTextW(m_hWnd, Widen(lpszString).c_str());
+    if (m_hWnd != nullptr) SetWindowTextW(m_hWnd, WideText(lpszString).c_str());
 }
 
 void CWnd::GetWindowText(CString& rString) const {
@@ -341,25 +321,7 @@ void CWnd::GetWindowText(CString& rString) const {
     }
     std::wstring w(static_cast<size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
     w.resize(static_cast<size_t>(GetWindowTextW(m_hWnd, &w[0], static_cast<int>(w.size()))));
-    rString = Narrow(w);
-}
-
-int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
-    if (lpszStringBuf == nullptr || nMaxCount <= 0) return 0;
-    CString text;
-    GetWindowText(text);
-    // Whole characters only: a cut never splits a UTF-8 sequence.
-    size_t n = std::min(static_cast<size_t>(text.GetLength()), static_cast<size_t>(nMaxCount - 1));
-    while (n > 0 && n < text.str().size() && (text.str()[n] & 0xC0) == 0x80) --n;
-    std::memcpy(lpszStringBuf, text.GetString(), n);
-    lpszStringBuf[n] = '\0';
-    return static_cast<int>(n);
-}
-
-int CWnd::GetWindowTextLength() const {
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
+    rString = Utf8Text(w);
 }
 
 CWnd* CWnd::SetFocus() {
@@ -382,12 +344,6 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     if (m_hWnd != nullptr) ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
 }
 
-void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    if (lpRect == nullptr) return;
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-               lpRect->bottom - lpRect->top, bRepaint);
-}
-
 void CWnd::GetWindowRect(LPRECT lpRect) const {
     if (lpRect == nullptr) return;
     if (m_hWnd == nullptr || !::GetWindowRect(m_hWnd, lpRect)) *lpRect = RECT{0, 0, 0, 0};
@@ -398,22 +354,9 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
     if (m_hWnd == nullptr || !::GetClientRect(m_hWnd, lpRect)) *lpRect = RECT{0, 0, 0, 0};
 }
 
-void CWnd::ScreenToClient(LPPOINT lpPoint) const {
-    if (m_hWnd != nullptr && lpPoint != nullptr) ::ScreenToClient(m_hWnd, lpPoint);
-}
-
 void CWnd::ScreenToClient(LPRECT lpRect) const {
     if (m_hWnd != nullptr && lpRect != nullptr)
         MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
-}
-
-void CWnd::ClientToScreen(LPPOINT lpPoint) const {
-    if (m_hWnd != nullptr && lpPoint != nullptr) ::ClientToScreen(m_hWnd, lpPoint);
-}
-
-void CWnd::ClientToScreen(LPRECT lpRect) const {
-    if (m_hWnd != nullptr && lpRect != nullptr)
-        MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
@@ -423,7 +366,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         after = HWND_TOPMOST;
     } else if (pWndInsertAfter == &wndNoTopMost) {
         after = HWND_NOTOPMOST;
-    } else if (pWndInsertAfter != nullptr && pWndInsertAfter != &wndTop) {
+    } else if (pWndInsertAfter != nullptr) {
         after = pWndInsertAfter->m_hWnd;
     }
     return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
@@ -431,7 +374,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 
 CFont* CWnd::GetFont() const {
     if (m_hWnd == nullptr) return nullptr;
-    return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+    return FontObject(reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
@@ -477,12 +420,6 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     if (m_hWnd == nullptr) return nullptr;
     return reinterpret_cast<HICON>(SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
                                                 reinterpret_cast<LPARAM>(hIcon)));
-}
-
-HICON CWnd::GetIcon(BOOL bBigIcon) const {
-    if (m_hWnd == nullptr) return nullptr;
-    return reinterpret_cast<HICON>(
-        SendMessageW(m_hWnd, WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL, 0));
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
@@ -545,7 +482,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
     const Backend::MenuObject* m = MenuOf(this);
     if (m == nullptr) return FALSE;
     if (nFlags & MF_SEPARATOR) return AppendMenuW(m->menu, nFlags, 0, nullptr);
-    return AppendMenuW(m->menu, nFlags, nIDNewItem, Widen(lpszNewItem).c_str());
+    return AppendMenuW(m->menu, nFlags, nIDNewItem, WideText(lpszNewItem).c_str());
 }
 
 int CMenu::GetMenuItemCount() const {
@@ -564,6 +501,6 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
     if (m == nullptr) return 0;
     wchar_t text[256] = {};
     if (GetMenuStringW(m->menu, nIDItem, text, 256, nFlags) <= 0) return 0;
-    rString = Narrow(text);
+    rString = Utf8Text(text);
     return rString.GetLength();
 }

@@ -1,5 +1,5 @@
 // The pointer and buttons on X11: reads with XQueryPointer, synthetic input with XTest, on a
-// connection of its own.
+// connection of its own. A click is never left half sent, so no button stays held down.
 #include "desktop_input.h"
 #include "display_text.h"
 #include "xlib.h"
@@ -10,15 +10,14 @@ unsigned int ButtonNumber(MouseButton button) {
     return button == MouseButton::Left ? 1 : 3;
 }
 
+std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
 class X11DesktopInput final : public DesktopInput {
 public:
     explicit X11DesktopInput(Display* display) : m_display(display) {}
-    ~X11DesktopInput() override {
-        for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
-            if (Held(button)) ReleaseButton(button);
-        }
-        XCloseDisplay(m_display);
-    }
+    ~X11DesktopInput() override { XCloseDisplay(m_display); }
     X11DesktopInput(const X11DesktopInput&) = delete;
     X11DesktopInput& operator=(const X11DesktopInput&) = delete;
 
@@ -41,28 +40,38 @@ public:
     // Each call waits for the server, so the effect is there for every other program, in
     // order, when it returns.
     void SetCursorPos(std::int32_t x, std::int32_t y) override {
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+        Move(x, y);
         XSync(m_display, False);
     }
-    void PressButton(MouseButton button) override {
+    // Xlib buffers the three requests and the sync sends them in one write: a program that
+    // dies, even by SIGKILL, has sent either the whole click or none of it.
+    void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
+        Move(x, y);
         XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
-        XSync(m_display, False);
-        Held(button) = true;
-    }
-    void ReleaseButton(MouseButton button) override {
         XTestFakeButtonEvent(m_display, ButtonNumber(button), False, CurrentTime);
         XSync(m_display, False);
-        Held(button) = false;
     }
 
 private:
-    bool& Held(MouseButton button) {
-        return button == MouseButton::Left ? m_leftHeld : m_rightHeld;
+    // The request carries 16-bit coordinates, which would wrap (66536 lands on 1000), so the
+    // point is clamped to the root window, which spans every monitor of the screen. Its size
+    // is read afresh: the screen can be resized while the program runs.
+    void Move(std::int32_t x, std::int32_t y) {
+        Window root = None;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int width = 1;
+        unsigned int height = 1;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &rootX, &rootY, &width,
+                     &height, &border, &depth);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display),
+                             Clamp(x, 0, static_cast<std::int32_t>(width) - 1),
+                             Clamp(y, 0, static_cast<std::int32_t>(height) - 1), CurrentTime);
     }
 
     Display* m_display;
-    bool m_leftHeld = false;
-    bool m_rightHeld = false;
 };
 
 }  // namespace
