@@ -5,7 +5,7 @@
 //
 //   winetest::WineTarget target(winetest::Program("VANTREL_WTARGET"), "T", {100, 150, 300, 200});
 //   ASSERT_TRUE(target.Ready());
-//   winetest::Xdotool({"mousemove", "150", "200", "click", "1"});
+//   winetest::Click(150, 200);
 //   auto line = target.Output().ReadLineMatching(x11test::StartsWith("release "), 10s);
 //
 // Programs started here inherit DISPLAY, WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES from the
@@ -77,6 +77,15 @@ inline std::optional<x11test::CommandResult> Xdotool(const std::vector<std::stri
     return x11test::RunCommand(argv, timeout);
 }
 
+// Moves the pointer to a screen point, waits until the server has it there, and clicks `button`
+// (1 left, 2 middle, 3 right).
+inline bool Click(int x, int y, int button = 1) {
+    const auto moved = Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    if (!moved || moved->status != 0) return false;
+    const auto clicked = Xdotool({"click", std::to_string(button)});
+    return clicked && clicked->status == 0;
+}
+
 // The X window of the first visible window whose whole title is `title`, or "". (xdotool's own
 // --sync waits without a deadline.)
 inline std::string FindWindowNow(const std::string& title) {
@@ -105,6 +114,29 @@ inline std::string ActiveWindow() {
     return id;
 }
 
+struct Rect {
+    int x, y, width, height;
+    bool operator==(const Rect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+// Where the X window `id` is on the screen, or nullopt.
+inline std::optional<Rect> WindowGeometry(const std::string& id) {
+    const auto r = Xdotool({"getwindowgeometry", "--shell", id});
+    if (!r || r->status != 0) return std::nullopt;
+    Rect rect{0, 0, 0, 0};
+    std::istringstream lines(r->output);
+    for (std::string line; std::getline(lines, line);) {
+        int value = 0;
+        if (std::sscanf(line.c_str(), "X=%d", &value) == 1) rect.x = value;
+        if (std::sscanf(line.c_str(), "Y=%d", &value) == 1) rect.y = value;
+        if (std::sscanf(line.c_str(), "WIDTH=%d", &value) == 1) rect.width = value;
+        if (std::sscanf(line.c_str(), "HEIGHT=%d", &value) == 1) rect.height = value;
+    }
+    return rect;
+}
+
 // The private desktop and Wine of one test program. Set up once, before its first test.
 class WineSession {
 public:
@@ -118,6 +150,8 @@ public:
     void Stop();
 
     const std::string& Display() const { return m_display; }
+    // False once openbox has gone (for messages about a failure).
+    bool WindowManagerRunning() { return m_openbox && !m_openbox->Wait(milliseconds{0}); }
     const std::filesystem::path& Prefix() const { return m_prefix; }
 
 private:
@@ -213,15 +247,9 @@ inline void WineSession::Stop() {
     m_dir.clear();
 }
 
-struct Rect {
-    int x, y, width, height;
-    bool operator==(const Rect& o) const {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-};
-
-// vantrel_wtarget.exe (tests/wine/wtarget.cpp) under Wine, shown at `rect` and visible on the X
-// display once the object is constructed with Ready() true.
+// vantrel_wtarget.exe (tests/wine/wtarget.cpp) under Wine, shown at `rect`, and taking pointer
+// input there once the object is constructed with Ready() true: the X window is mapped where it
+// was asked to be, and the pointer, moved to its middle, has been seen there (it stays there).
 class WineTarget {
 public:
     WineTarget(const std::string& program, const std::string& title, const Rect& rect,
@@ -236,23 +264,37 @@ public:
             return;
         }
         m_clientRect = Rect{left, top, right - left, bottom - top};
-        // Shown on the Win32 side; clicks need the X window mapped.
+        // Shown on the Win32 side; clicks need the X window mapped, and where the window
+        // manager has put it.
         m_window = WaitForWindow(title, timeout);
+        if (m_window.empty() ||
+            !WaitUntil([&] { return WindowGeometry(m_window) == rect; }, timeout)) {
+            return;
+        }
+        const int x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+        const auto moved =
+            Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}, timeout);
+        m_ready = moved && moved->status == 0 &&
+                  m_process.ReadLineMatching(StartsWith("enter "), timeout).has_value();
     }
 
-    bool Ready() const { return !m_window.empty(); }
+    bool Ready() const { return m_ready; }
     // The client area on the screen, as the program reported it.
     const Rect& ClientRect() const { return m_clientRect; }
     const std::string& Window() const { return m_window; }
     ChildProcess& Output() { return m_process; }
 
-    // Asks the window manager to activate the window and waits until it has the focus.
+    // Asks the window manager to activate the window and waits until it has the focus on both
+    // sides: Wine's (the target's "focus" line) and the X server's (openbox's active window,
+    // which xdotool key sends to; openbox sets it a little later).
     bool Focus(milliseconds timeout = 20s) {
+        const auto deadline = Clock::now() + timeout;
         const auto r = Xdotool({"windowactivate", m_window});  // --sync fails before any focus
         if (!r) return false;
-        return m_process
-            .ReadLineMatching([](const std::string& l) { return l == "focus"; }, timeout)
-            .has_value();
+        const auto focused = m_process.ReadLineMatching(
+            [](const std::string& l) { return l == "focus"; }, x11test::Remaining(deadline));
+        return focused &&
+               WaitUntil([&] { return ActiveWindow() == m_window; }, x11test::Remaining(deadline));
     }
 
 private:
@@ -273,6 +315,7 @@ private:
     ChildProcess m_process;
     Rect m_clientRect{0, 0, 0, 0};
     std::string m_window;
+    bool m_ready = false;
 };
 
 }  // namespace winetest

@@ -36,17 +36,17 @@ TEST(WineInput, ClicksLandOnTheTargetAtTheirScreenPointWithoutActivatingIt) {
     for (const auto& c : clicks) {
         const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
         SCOPED_TRACE(at);
-        const auto done = Xdotool({"mousemove", std::to_string(c.x), std::to_string(c.y), "click",
-                                   std::to_string(c.button)});
-        ASSERT_TRUE(done && done->status == 0);
+        ASSERT_TRUE(Click(c.x, c.y, c.button));
         std::vector<std::string> before;
         const std::string press = "press " + std::to_string(c.button) + " " + at;
         const auto pressed =
             target.Output().ReadLineMatching(StartsWith("press "), 10s, {}, &before);
-        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(pressed) << "seen: " << testing::PrintToString(before)
+                             << (Session().WindowManagerRunning() ? "" : "; openbox has gone");
         EXPECT_EQ(*pressed, press);
         EXPECT_EQ(target.Output().ReadLine(10s), "release " + std::to_string(c.button) + " " + at);
-        // Nothing else came before the press: no focus with the click.
+        // Nothing else came before the press: no focus with the click (and no "enter": the
+        // pointer has been in the window since it was ready).
         EXPECT_EQ(before, std::vector<std::string>{});
     }
 }
@@ -56,7 +56,6 @@ TEST(WineInput, KeysReachTheTargetOnceTheWindowManagerHasGivenItTheFocus) {
     WineTarget target(Target(), "wine input keys", {500, 150, 200, 100});
     ASSERT_TRUE(target.Ready());
     ASSERT_TRUE(target.Focus());
-    EXPECT_EQ(ActiveWindow(), target.Window());
 
     for (const auto& [key, vk] : {std::pair{"Escape", 27}, std::pair{"a", 65}}) {
         SCOPED_TRACE(key);
@@ -75,8 +74,7 @@ TEST(WineInput, MessageBoxKeepsTheFocusThroughClicksOnTheTargetAndClosesWithRetu
     ASSERT_NE(box, "");
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == box; }, 20s));
 
-    const auto done = Xdotool({"mousemove", "150", "550", "click", "1"});
-    ASSERT_TRUE(done && done->status == 0);
+    ASSERT_TRUE(Click(150, 550));
     EXPECT_EQ(target.Output().ReadLine(10s), "press 1 150 550");
     EXPECT_EQ(target.Output().ReadLine(10s), "release 1 150 550");
     EXPECT_EQ(ActiveWindow(), box);

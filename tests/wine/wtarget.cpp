@@ -13,6 +13,8 @@
 //   release <button> <screen_x> <screen_y>       3 right, 8 and 9 the side buttons) / up
 //   key <vk>                                     WM_KEYDOWN or WM_SYSKEYDOWN, virtual key decimal
 //   keyup <vk>                                   WM_KEYUP or WM_SYSKEYUP
+//   enter <screen_x> <screen_y>                  the pointer moved into the window
+//   leave                                        it left
 //   focus                                        the window got the keyboard focus
 //   unfocus                                      it lost it
 //   box <result>                                 the --box message box was closed (IDOK = 1)
@@ -87,10 +89,15 @@ void Report(const char* format, ...) {
     std::fflush(stdout);
 }
 
+// "<what> <button> <x> <y>" at the screen point of a mouse message; no button when it is -1.
 void ReportButton(const char* what, int button, LPARAM lParam, HWND window) {
     POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ClientToScreen(window, &p);
-    Report("%s %d %ld %ld", what, button, p.x, p.y);
+    if (button < 0) {
+        Report("%s %ld %ld", what, p.x, p.y);
+    } else {
+        Report("%s %d %ld %ld", what, button, p.x, p.y);
+    }
 }
 
 std::wstring Wide(const std::string& utf8) {
@@ -100,6 +107,9 @@ std::wstring Wide(const std::string& utf8) {
     wide.resize(wide.size() - 1);
     return wide;
 }
+
+// Whether the pointer is in the window, as far as it has been told (TrackMouseEvent).
+bool g_pointerInside = false;
 
 int SideButton(WPARAM wParam) {
     return HIWORD(wParam) == XBUTTON1 ? 8 : 9;
@@ -137,6 +147,18 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_XBUTTONUP:
             ReportButton("release", SideButton(wParam), lParam, window);
             return TRUE;
+        case WM_MOUSEMOVE:
+            if (!g_pointerInside) {
+                g_pointerInside = true;
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+                TrackMouseEvent(&track);
+                ReportButton("enter", -1, lParam, window);
+            }
+            return 0;
+        case WM_MOUSELEAVE:
+            g_pointerInside = false;
+            Report("leave");
+            return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             Report("key %u", static_cast<unsigned>(wParam));
