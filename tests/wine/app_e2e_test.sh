@@ -193,6 +193,12 @@ capture_at 50 5
 check "SPACE captured three points" eventually 10 3 text "$IDC_COUNT"
 check "the list shows them sorted as text" \
   eventually 5 $'X=100, Y=120\nX=50, Y=5\nX=900, Y=700' lines
+# The window with its three points, for the README.
+if [[ -n "${VANTREL_SCREENSHOT_DIR:-}" ]]; then
+  shot_window=$(xdotool search --onlyvisible --name "^$TITLE\$" | head -n1)
+  [[ -n "$shot_window" ]] &&
+    import -window "$shot_window" "$VANTREL_SCREENSHOT_DIR/main-window-windows.png" 2>/dev/null
+fi
 check "the last point is shown" eventually 5 "50 5" last_point
 
 # --- About from the real system menu (its last item).
