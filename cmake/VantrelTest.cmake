@@ -3,7 +3,7 @@
 # One GoogleTest executable; each of its cases is a CTest test of its own carrying the group
 # label, so slow cases run side by side. Cross-built test programs run whole, through the
 # emulator.
-find_package(GTest REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/VantrelGTest.cmake)
 include(GoogleTest)
 
 function(vantrel_test)
@@ -23,6 +23,7 @@ function(vantrel_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
                          ENVIRONMENT "${T_ENV}")
+    vantrel_wine_test_setup(${T_NAME})  # cmake/VantrelWindows.cmake
   else()
     # The environment comes through a launcher: a list-valued property does not survive the
     # registration of the cases.

@@ -5,23 +5,29 @@
 #   test     also build and run every Linux test group
 #   package  also make and check the Debian package
 #   bench    also run the end-to-end benchmark and draw its plot
+#   windows  the cross builds for Windows and their tests under Wine (tools/test-windows.sh)
 set -euo pipefail
 
 build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-dejavu-core
        xdg-utils librsvg2-bin)
 test=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils imagemagick
-      openbox desktop-file-utils appstream shared-mime-info man-db)
+      openbox desktop-file-utils appstream shared-mime-info man-db xclip)
 package=(desktop-file-utils appstream lintian dpkg-dev file binutils xvfb xdotool
          gtk-update-icon-cache)
 bench=(xvfb xdotool x11-utils gnuplot-nox)
+# Native g++ and libraries build the tools and the test harness that run on this machine.
+windows=(cmake g++ make mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+         googletest libgtest-dev libpng-dev wine wine64 wine32:i386 openbox xvfb xdotool
+         imagemagick)
 
-packages=("${build[@]}")
+packages=()
 for group in "${@:-build}"; do
   case "$group" in
-    build) ;;
-    test) packages+=("${test[@]}") ;;
-    package) packages+=("${package[@]}") ;;
-    bench) packages+=("${bench[@]}") ;;
+    build) packages+=("${build[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    test) packages+=("${build[@]}" "${test[@]}") ;;
+    package) packages+=("${build[@]}" "${package[@]}") ;;
+    bench) packages+=("${build[@]}" "${bench[@]}") ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
@@ -36,5 +42,11 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# 32-bit Wine comes from the i386 architecture. Its libraries must match their amd64 copies
+# exactly, so on an image older than the archive the install also upgrades the base packages
+# (libc6 and the like).
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,7 @@
 #include "main_dlg.h"
 
+#include <utility>
+
 #include "disk_files.h"
 #include "link_settings.h"
 #include "resource.h"
@@ -158,14 +160,39 @@ BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CMainDlg::OnDataExchangeFailure(int nIDC) {
+    const bool needed = std::exchange(m_bValuesNeeded, false);
     // Every message pulls, so a box left without a number meets each pull:
     // report it once, and again only once its text has changed.
+    CWnd* pBox = GetDlgItem(nIDC);
     CString text;
-    if (CWnd* pBox = GetDlgItem(nIDC)) pBox->GetWindowText(text);
+    if (pBox != nullptr) pBox->GetWindowText(text);
     if (nIDC == m_nReportedControl && text == m_strReportedText) return FALSE;
+    // A box being typed into may be empty or half typed for a moment: a report
+    // now would take the keyboard from the user in mid-word.
+    if (!needed && IsBeingEdited(pBox)) {
+        m_nHeldControl = nIDC;
+        return FALSE;
+    }
+    m_nHeldControl = 0;
     m_nReportedControl = nIDC;
     m_strReportedText = text;
     return TRUE;
+}
+
+bool CMainDlg::IsBeingEdited(const CWnd* pBox) const {
+    const CWnd* focus = GetFocus();
+    if (focus == nullptr) return true;
+    return focus == pBox || (focus != this && focus->GetParent() != this);
+}
+
+void CMainDlg::PullValuesNeeded() {
+    m_bValuesNeeded = true;
+    PullValues();
+    m_bValuesNeeded = false;
+}
+
+void CMainDlg::ReportHeldFailure() {
+    if (m_nHeldControl != 0) PullValuesNeeded();
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -192,6 +219,7 @@ void CMainDlg::OnCancelMode() {
 }
 
 void CMainDlg::OnStart() {
+    ReportHeldFailure();
     m_run.Start();
     CloseIfRunDone();
 }
@@ -225,6 +253,7 @@ void CMainDlg::OnAlwaysTop() {
 }
 
 void CMainDlg::OnSave() {
+    ReportHeldFailure();
     if (m_list.GetCount() == 0) {
         MessageBox("No List.", "Failure", MB_ICONERROR);
         return;
@@ -251,7 +280,7 @@ void CMainDlg::OnSave() {
 }
 
 void CMainDlg::OnLoad() {
-    PullValues();
+    PullValuesNeeded();
     CFileDialog dlg(TRUE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
                     this);
     dlg.m_ofn.lpstrTitle = "Open file";
@@ -327,7 +356,10 @@ void CMainDlg::ShowMessageBox(const std::string& text, const std::optional<std::
 
 void CMainDlg::PullValues() {
     // Once every box reads again, a new fault is worth a new report.
-    if (UpdateData(TRUE)) m_nReportedControl = 0;
+    if (UpdateData(TRUE)) {
+        m_nReportedControl = 0;
+        m_nHeldControl = 0;
+    }
 }
 
 void CMainDlg::PushValues() {

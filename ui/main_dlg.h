@@ -73,6 +73,14 @@ private:
     void CloseIfRunDone();
     void LoadPointFile(const CString& path);
     void RememberFolderOf(const CString& path);
+    // Whether the user may be typing into the box: it has the keyboard focus,
+    // or the focus is outside this window (a box or dialog of ours, another program).
+    bool IsBeingEdited(const CWnd* pBox) const;
+    // A pull for an operation that needs the values: it reports a box that
+    // does not read even while the user is in it.
+    void PullValuesNeeded();
+    // Reports the box whose report waits for the user to leave it, if any.
+    void ReportHeldFailure();
 
     DesktopInput& m_desktop;
     HotkeyInstaller m_installHotkeys;
@@ -90,4 +98,8 @@ private:
     // The box whose unreadable text was last reported, and that text.
     int m_nReportedControl = 0;
     CString m_strReportedText;
+    // The box that did not read while the user was in it: reported once the
+    // focus moves on, or when Start, Save or Load needs the values.
+    int m_nHeldControl = 0;
+    bool m_bValuesNeeded = false;
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "launches.h"
 #include "msgmap.h"
 #include "text.h"
 #include "wintypes.h"
@@ -38,8 +39,9 @@ public:
     // Kept for the program's start-up sequence; nothing to switch here.
     BOOL Enable3dControlsStatic() { return TRUE; }
 
-    // ID_HELP: opens the help with ShellOpen (shell.h); when that
-    // fails, AfxMessageBox "Failed to launch help." with the exclamation icon.
+    // ID_HELP: opens the help with the desktop's opener (StartShellOpen,
+    // shell.h) and returns at once; when the answer comes and it failed,
+    // AfxMessageBox "Failed to launch help." with the exclamation icon.
     afx_msg void OnHelp();
 
     DECLARE_MESSAGE_MAP()
@@ -47,6 +49,7 @@ public:
 private:
     std::string m_appName;
     std::string m_helpPath;
+    CPendingLaunches m_helpLaunches;
     BOOL m_bNamed;
     friend int AfxWinMain(int argc, char** argv);
 };

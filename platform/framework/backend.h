@@ -4,11 +4,13 @@
 //
 // Besides the functions below, a backend defines:
 //  - the CWnd members grouped under "Supplied by the backend" in wnd.h, and
-//    ReleaseCapture, IsWindow and GetKeyState there;
+//    ReleaseCapture, IsWindow and GetKeyState there (on Windows the system's);
 //  - every CFont and CDC member without a body in gdi.h, and GetStockObject,
-//    SetCursor, LoadStandardHandCursor and MessageBeep there;
-//  - AfxWinMain, AfxRegisterIcon and AfxLoadIcon in app.h.
-// CMenu, the controls (controls.h), dialogs and data exchange are portable.
+//    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
+//    but LoadStandardHandCursor are the system's), and MulDiv (wintypes.h);
+//  - AfxWinMain, AfxRegisterIcon and AfxLoadIcon in app.h;
+//  - the CMenu members (wnd.h): the system's menu on Windows, a list on Qt.
+// The controls (controls.h), dialogs and data exchange are portable.
 // The backend's DefWindowProc carries out the control messages the portable
 // controls send (BM_GETCHECK, BM_SETCHECK, EM_GETSEL, EM_SETSEL, LB_ADDSTRING,
 // LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) and WM_SETFONT,
@@ -62,5 +64,7 @@ std::string ExecutablePath();
 bool IsPainting();
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
+// Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.
+void PollFromEventLoop(unsigned periodMs, std::function<bool()> poll);
 
 }  // namespace backend

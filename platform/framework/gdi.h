@@ -7,6 +7,9 @@
 #include "text.h"
 #include "wintypes.h"
 
+class CWnd;
+struct FontHandle;  // the Qt backend's font; unused on Windows, where HFONT is the system's
+
 class CGdiObject {
 public:
     virtual ~CGdiObject() = default;
@@ -66,6 +69,8 @@ public:
     CSize GetTextExtent(const CString& str) const;
 };
 
+#ifndef _WIN32
+// On Windows these are the system's.
 // Stock objects: NULL_BRUSH (HOLLOW_BRUSH), a brush that paints nothing.
 HGDIOBJ GetStockObject(int fnObject);
 
@@ -73,8 +78,10 @@ HGDIOBJ GetStockObject(int fnObject);
 // request came for; otherwise to the window under the pointer (or holding the
 // capture). Returns the previous cursor or null.
 HCURSOR SetCursor(HCURSOR hCursor);
-// The cursor theme's pointing hand; the same handle for every call, never freed.
-HCURSOR LoadStandardHandCursor();
 
 // A warning sound (MB_ICONEXCLAMATION and the like); tests are told of it.
 BOOL MessageBeep(UINT uType);
+#endif
+
+// The cursor theme's pointing hand; the same handle for every call, never freed.
+HCURSOR LoadStandardHandCursor();

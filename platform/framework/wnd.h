@@ -28,8 +28,6 @@ class CFont;
 class CMenu;
 class CDataExchange;
 
-typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 
@@ -224,7 +222,8 @@ private:
     const AFX_MSGCALL* m_pCurrentMsg = nullptr;  // being handled, for Default()
 };
 
-// Supplied by the backend, like the members above:
+#ifndef _WIN32
+// Supplied by the backend, like the members above; on Windows the system's:
 // Releases the mouse capture, whoever holds it.
 BOOL ReleaseCapture();
 // Whether the window exists. A handle is never reused, so a destroyed
@@ -233,9 +232,11 @@ BOOL IsWindow(HWND hWnd);
 // Key state at the time of the message being handled: the high bit (a
 // negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
 SHORT GetKeyState(int nVirtKey);
+#endif
 
-// A menu: the system menu of a window. Items are kept in order. Portable
-// (wnd_common.cpp): the backend only shows it.
+// A menu: the system menu of a window. Items are kept in order. The backend
+// defines the members: on Windows they work on the system's menu, on Qt on
+// the items kept here (Items()), which the backend shows.
 class CMenu {
 public:
     struct Item {

@@ -79,7 +79,7 @@ void Install() {
     hooks.clock = [] { return State().clock; };
     hooks.helpOpener = [](const char* path) {
         const auto& opener = State().helpOpener;
-        return opener ? opener(path) : ShellOpen(path);
+        return opener ? KnownLaunch(opener(path)) : StartShellOpen(path);
     };
     hooks.takeModalAction = [] { return testing_internal::TakeModalAction(); };
 }

@@ -59,8 +59,9 @@ void QueueFileDialogCancel(std::function<void()> whileOpen = {});
 const std::vector<FileDialogRecord>& FileDialogs();
 
 // --- Help -----------------------------------------------------------------
-// What CWinApp::OnHelp opens the help with (default: ShellOpen); returns a
-// launch result, above 32 for success. An empty function restores the default.
+// What CWinApp::OnHelp opens the help with (default: StartShellOpen); returns
+// a launch result, above 32 for success, which reaches OnHelp through the
+// event loop as a real opener's would. An empty function restores the default.
 void SetHelpOpener(std::function<int(const char* path)> opener);
 
 // --- Clock -----------------------------------------------------------------

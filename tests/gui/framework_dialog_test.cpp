@@ -240,11 +240,14 @@ TEST_F(FrameworkGui, F1ReachesTheApplicationsHelp) {
         FrameworkTest::PressKey(VK_F1);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], AfxGetApp()->m_pszHelpFilePath);
-        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty());
 
+        // A failure is told once its answer has come through the event loop.
         answer = 2;
         FrameworkTest::QueueMessageBoxAnswer(IDOK);
         FrameworkTest::PressKey(VK_F1);
+        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty()) << "not inside the key's handling";
+        ASSERT_TRUE(
+            FrameworkTest::PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }));
         ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
         const auto& box = FrameworkTest::MessageBoxes()[0];
         EXPECT_EQ(box.text, "Failed to launch help.");

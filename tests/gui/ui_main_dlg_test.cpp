@@ -1,6 +1,7 @@
 // The main window under Qt offscreen, with a recording desktop, a clock set
 // by hand, timers fired by hand and scripted boxes and file dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "fake_desktop.h"
+#include "pipe_rescue.h"
 #include "framework.h"
 #include "test_seams.h"
 #include "link_settings.h"
@@ -302,14 +304,18 @@ TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
     });
 }
 
-TEST_F(MainDlgTest, ClickLimitStopsAfterExactlyThatManyClicks) {
+TEST_F(MainDlgTest, ClickLimitEndsTheRunWithItsLastClick) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(7, 8);
         SetText(dlg, IDC_STOP_CLICKS, "3");
         desktop.ClearLog();
         ft::PressKey(VK_RETURN);
-        for (int i = 0; i < 5 && dlg.Run().IsRunning(); ++i) Tick(dlg);
+        Tick(dlg);
+        ASSERT_TRUE(dlg.Run().IsRunning());
+        Tick(dlg);  // the third click ends the run, with no tick more
         EXPECT_FALSE(dlg.Run().IsRunning());
+        EXPECT_FALSE(ft::IsTimerSet(&dlg, IDT_RUN));
+        EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
         int presses = 0;
         for (const auto& e : desktop.Log()) presses += e.rfind("down", 0) == 0;
         EXPECT_EQ(presses, 3);
@@ -360,12 +366,73 @@ TEST_F(MainDlgTest, AnUnreadableSettingIsReportedOnceUntilItsTextChanges) {
         ft::PressKey(VK_SHIFT);
         EXPECT_EQ(dlg.Run().m_nInterval, 250u);
 
-        // Emptied again: reported again, once.
+        // Emptied again, the focus elsewhere: reported again, once.
+        dlg.GetDlgItem(IDOK)->SetFocus();
         SetText(dlg, IDC_INTERVAL, "");
         ft::QueueMessageBoxAnswer(IDOK);
         ft::PressKey(VK_SHIFT);
         ft::PressKey(VK_SHIFT);
         EXPECT_EQ(ft::MessageBoxes().size(), 2u);
+        SetText(dlg, IDC_INTERVAL, "500");
+    });
+}
+
+// A box the user is typing into is not interrupted while it is empty or half
+// typed: a box that does not read is told once the focus moves on, or when
+// Save, Load or Start needs the values.
+TEST_F(MainDlgTest, ASettingBeingTypedIsToldOnlyWhenLeftOrNeeded) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(7, 8);
+        auto* interval = static_cast<CEdit*>(dlg.GetDlgItem(IDC_INTERVAL));
+        interval->SetFocus();
+        interval->SetSel(0, -1);
+        ft::PressKey(VK_BACK);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "");
+        for (UINT key : {UINT('2'), UINT('5'), UINT('0')}) ft::PressKey(key);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "250");
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(dlg.Run().m_nInterval, 250u);
+
+        // Typed over and emptied: a new unreadable text, still in the box.
+        const auto emptyTheBox = [&] {
+            interval->SetSel(0, -1);
+            ft::PressKey('9');
+            ft::PressKey(VK_BACK);
+            ASSERT_EQ(Text(dlg, IDC_INTERVAL), "");
+        };
+        const std::vector<std::string> told = {"Please enter a positive integer."};
+
+        // Leaving the box tells it, and the box takes the focus back.
+        emptyTheBox();
+        EXPECT_TRUE(Boxes().empty());
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_TAB);
+        EXPECT_EQ(Boxes(), told);
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        ft::ClearMessageBoxes();
+
+        // Save and Load tell it before their file dialogs.
+        for (int command : {IDC_SAVE, IDC_LOAD}) {
+            SCOPED_TRACE(command);
+            emptyTheBox();
+            const std::size_t dialogs = ft::FileDialogs().size();
+            ft::QueueMessageBoxAnswer(
+                IDOK, [&] { EXPECT_EQ(ft::FileDialogs().size(), dialogs) << "told first"; });
+            dlg.SendMessage(WM_COMMAND, command, 0);
+            EXPECT_EQ(Boxes(), told);
+            EXPECT_EQ(ft::FileDialogs().size(), dialogs + 1);
+            ft::ClearMessageBoxes();
+        }
+
+        // Enter in the box tells it, then starts with the value read last.
+        emptyTheBox();
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_RETURN);
+        EXPECT_EQ(Boxes(), told);
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(9));
+        dlg.SendMessage(UM_STOP, 1, 1);
         SetText(dlg, IDC_INTERVAL, "500");
     });
 }
@@ -523,6 +590,30 @@ TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
     }
 }
 
+// A named pipe chosen as a point file: refused at once as unreadable, the
+// points kept, and the window never waits for a writer.
+TEST_F(PointFileDlgTest, APipeIsRefusedAtOnceAsUnreadable) {
+    const std::string pipe = (m_dir / "pipe.XYF").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(1, 2);
+        ft::PressKey(VK_RETURN);
+        PipeRescue rescue(pipe);
+        ft::QueueFileDialogPath(pipe);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_FALSE(rescue.Finish()) << "the load waited for a writer";
+        ASSERT_EQ(Boxes(), (std::vector<std::string>{"Cannot read " + pipe +
+                                                     ". The points were left as they were."}));
+        EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=1, Y=2"}));
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "1");
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        Tick(dlg);
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "2");
+    });
+}
+
 TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(3, 3);
@@ -600,16 +691,21 @@ TEST_F(MainDlgTest, KeysThatDoNotWorkFullyAreToldAtStartUp) {
 // (a stand-in here, first on PATH, that notes what it was given).
 TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
     const fs::path opened = UseStandInOpener();
-    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
-    const std::string target = Contents(opened);
-    EXPECT_EQ(target, std::string(AfxGetApp()->m_pszHelpFilePath) + "\n");
+    const std::string expected = std::string(AfxGetApp()->m_pszHelpFilePath) + "\n";
+    RunWindow([&](CMainDlg&) {
+        ft::PressKey(VK_F1);
+        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == expected; }));
+    });
     EXPECT_EQ(fs::path(AfxGetApp()->m_pszHelpFilePath).filename(),
               std::string(AfxGetAppName()) + ".html");
     EXPECT_TRUE(Boxes().empty());
 
     UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
-    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
+    RunWindow([&](CMainDlg&) {
+        ft::PressKey(VK_F1);
+        EXPECT_TRUE(ft::PumpUntil([&] { return !Boxes().empty(); }));
+    });
     ASSERT_EQ(Boxes(), (std::vector<std::string>{"Failed to launch help."}));
     EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
               static_cast<UINT>(MB_ICONEXCLAMATION));
@@ -640,15 +736,18 @@ TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
         EXPECT_EQ(ft::ShownToolTipText(), kProductUrl);
         ft::Mouse(link, WM_LBUTTONDOWN, CPoint(2, 2));
         ft::Mouse(link, WM_LBUTTONUP, CPoint(2, 2));
+        // Once, on the button-down.
+        const std::string once = std::string(kProductUrl) + "\n";
+        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == once; }));
     });
-    EXPECT_EQ(Contents(opened), std::string(kProductUrl) + "\n");  // once, on the button-down
     EXPECT_TRUE(Boxes().empty());
 
-    // Nothing to open it with: a beep and the reason.
+    // Nothing to open it with: a beep and the reason, once the answer has come.
     UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg& dlg) {
         ft::Mouse(dlg.GetDlgItem(IDC_WEB_LINK), WM_LBUTTONDOWN, CPoint(2, 2));
+        EXPECT_TRUE(ft::PumpUntil([&] { return !Boxes().empty(); }));
     });
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{"Can't open link:\n\nThe specified file was not found."}));

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -7,10 +12,44 @@
 
 #include "disk_files.h"
 #include "core_fixture.h"
+#ifndef _WIN32
+#include "pipe_rescue.h"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a save must keep of the file it replaces: its permissions on POSIX, its attributes (here
+// "hidden") on Windows. MarkForKeeping sets it on a file, IsMarked reads it back.
+#ifdef _WIN32
+void MarkForKeeping(const std::string& path) {
+    SetFileAttributesW(fs::u8path(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+}
+bool IsMarked(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(fs::u8path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+#else
+constexpr fs::perms kKeptPermissions =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+void MarkForKeeping(const std::string& path) {
+    fs::permissions(path, kKeptPermissions);
+}
+bool IsMarked(const std::string& path) {
+    return (fs::status(path).permissions() & fs::perms::all) == kKeptPermissions;
+}
+#endif
+
+// Whether a file that only its owner may read cannot be written: root writes anywhere on POSIX,
+// while Windows' read-only attribute binds every user.
+bool ReadOnlyBindsThisUser() {
+#ifdef _WIN32
+    return true;
+#else
+    return ::geteuid() != 0;
+#endif
+}
 
 std::vector<std::uint8_t> Record(std::int32_t x, std::int32_t y) {
     std::vector<std::uint8_t> bytes;
@@ -90,18 +129,22 @@ protected:
         fs::create_directories(m_dir);
     }
     void TearDown() override {
+        // Read-only files cannot be removed on Windows.
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+            fs::permissions(entry.path(), fs::perms::owner_all);
         fs::permissions(m_dir, fs::perms::owner_all);
         fs::remove_all(m_dir);
     }
 
-    std::string PathOf(const char* name) const { return (m_dir / name).string(); }
+    // Paths are UTF-8 text, as the program holds them.
+    std::string PathOf(const char* name) const { return (m_dir / fs::u8path(name)).u8string(); }
 
     static std::vector<std::uint8_t> Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(fs::u8path(path), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary);
+        std::ofstream out(fs::u8path(path), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
     }
 
@@ -210,10 +253,20 @@ TEST_F(PointFileTest, GappedFileRunsOnlyTheListedPointsAndSavesEveryRecordAgain)
     EXPECT_EQ(Bytes(again), expected);
 }
 
-TEST_F(PointFileTest, LoadThatCannotOpenChangesNothing) {
+TEST_F(PointFileTest, LoadThatCannotOpenOrIsNoRegularFileChangesNothing) {
     CaptureAt(3, 4);
     EXPECT_EQ(Load(PathOf("missing.xyf")), LoadResult::CannotOpen);
-    EXPECT_EQ(Load(m_dir.string()), LoadResult::CannotOpen);  // a folder
+    EXPECT_EQ(Load(m_dir.u8string()), LoadResult::ReadFailed);  // a folder
+#ifndef _WIN32
+    {
+        // A pipe with no writer is refused at once, not waited on.
+        const std::string fifo = PathOf("pipe.xyf");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        PipeRescue rescue(fifo);
+        EXPECT_EQ(Load(fifo), LoadResult::ReadFailed);
+        EXPECT_FALSE(rescue.Finish()) << "the load waited for a writer";
+    }
+#endif
     EXPECT_EQ(table.m_nPointCount, 1u);
     EXPECT_EQ(host.list, (std::vector<std::string>{"X=3, Y=4"}));
     EXPECT_EQ(table.LastPoint(), (ScreenPoint{3, 4}));
@@ -252,8 +305,8 @@ TEST_F(PointFileTest, FailedSaveLeavesTheOldFileIntactAndNoTemporaryBehind) {
 TEST_F(PointFileTest, SaveThatCannotCreateItsFileSaysSoAndWritesNothing) {
     CaptureAt(1, 2);
     EXPECT_EQ(WritePointFile(PathOf("no/such/folder.xyf"), table), SaveResult::CannotCreate);
-    EXPECT_EQ(WritePointFile(m_dir.string(), table), SaveResult::CannotCreate);
-    if (::geteuid() != 0) {  // root writes anywhere
+    EXPECT_EQ(WritePointFile(m_dir.u8string(), table), SaveResult::CannotCreate);
+    if (ReadOnlyBindsThisUser()) {
         const std::string locked = PathOf("locked.xyf");
         WriteBytes(locked, {1, 2, 3});
         fs::permissions(locked, fs::perms::owner_read);
@@ -265,14 +318,52 @@ TEST_F(PointFileTest, SaveThatCannotCreateItsFileSaysSoAndWritesNothing) {
 TEST_F(PointFileTest, SaveReplacesAnExistingFileKeepingItsPermissions) {
     const std::string path = PathOf("replace.xyf");
     WriteBytes(path, std::vector<std::uint8_t>(20000, 0xFF));
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    MarkForKeeping(path);
+    ASSERT_TRUE(IsMarked(path));
     CaptureAt(5, 6);
     ASSERT_EQ(WritePointFile(path, table), SaveResult::Saved);
     auto bytes = Bytes(path);
     ASSERT_EQ(bytes.size(), 8000u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), Record(5, 6));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(IsMarked(path));
 }
+
+TEST_F(PointFileTest, FoldersAndNamesBeyondAsciiSaveAndLoad) {
+    // Latin letters with accents and a character outside the Basic Multilingual Plane, which
+    // takes two UTF-16 units on Windows.
+    const char* folder = u8"Punkte f\u00fcr Jos\u00e9";
+    const char* name = u8"\u00e9t\u00e9 \U0001F600.xyf";
+    fs::create_directories(fs::u8path(PathOf(folder)));
+    const std::string path = (fs::u8path(PathOf(folder)) / fs::u8path(name)).u8string();
+    CaptureAt(7, 8);
+    CaptureAt(9, 10);
+    ASSERT_EQ(WritePointFile(path, table), SaveResult::Saved);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::u8path(PathOf(folder))))
+        names.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    EXPECT_EQ(Bytes(path).size(), 8000u);
+
+    ClearPoints();
+    ASSERT_EQ(Load(path), LoadResult::Loaded);
+    EXPECT_EQ(host.list, (std::vector<std::string>{"X=7 Y=8", "X=9 Y=10"}));
+}
+
+#ifdef _WIN32
+TEST_F(PointFileTest, SaveOverAFileAnotherProgramHoldsSaysSoAndLeavesIt) {
+    const std::string path = PathOf("held.xyf");
+    WriteBytes(path, {1, 2, 3});
+    // Open with no sharing at all, as a program that keeps the file to itself does.
+    const HANDLE held = CreateFileW(fs::u8path(path).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CaptureAt(1, 2);
+    EXPECT_EQ(WritePointFile(path, table), SaveResult::CannotCreate);
+    CloseHandle(held);
+    EXPECT_EQ(Bytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+#endif
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(LastFolderTest, RememberedFolderIsTheNextStartsFirst) {
         SCOPED_TRACE(name);
         const fs::path folder = Folder(name);
         RememberFileFolder(env, (folder / "points.XYF").u8string());
-        EXPECT_EQ(InitialFolder(env), folder.u8string());
+        EXPECT_EQ(InitialFolder(env), folder.lexically_normal().u8string());
     }
 }
 

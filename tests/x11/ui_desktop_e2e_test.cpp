@@ -30,17 +30,21 @@ using x11test::ProgramWindow;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
+using x11test::CaptureAt;
+using x11test::ClickControl;
+using x11test::Focus;
+using x11test::Key;
+using x11test::TypeInto;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
 // The caption of the program's boxes.
 constexpr char kBoxCaption[] = "vantrel";
 
-// Rectangles of the controls the tests click, in dialog units (left, top, width, height).
-struct DuRect {
-    int x, y, cx, cy;
-};
-constexpr DuRect kStart{58, 246, 50, 14}, kInterval{71, 65, 51, 14}, kLoad{194, 178, 38, 14};
+// The controls the tests click.
+const x11test::DuRect kStart = x11test::ControlRect(IDOK),
+                      kInterval = x11test::ControlRect(IDC_INTERVAL),
+                      kLoad = x11test::ControlRect(IDC_LOAD);
 
 struct Press {
     int button, x, y;
@@ -85,29 +89,6 @@ protected:
         m_program = std::make_unique<ProgramWindow>(VANTREL_PROGRAM_PATH, kTitle,
                                                    std::vector<std::string>{}, whileWaiting);
         ASSERT_TRUE(m_program->Ready());
-    }
-
-    void Focus(const std::string& window) {
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
-    }
-    void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
-
-    void CaptureAt(int x, int y) {
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
-        Key("space");
-    }
-
-    void ClickControl(const DuRect& r) {
-        const int x = m_program->ScreenX(r.x + r.cx / 2);
-        const int y = m_program->ScreenY(r.y + r.cy / 2);
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
-                        "click", "1"}));
-    }
-
-    void TypeInto(const DuRect& box, const std::string& text) {
-        ClickControl(box);
-        Key("ctrl+a");
-        ASSERT_TRUE(Ok({"xdotool", "type", text}));
     }
 
     // The next button press `target` reports, skipping its releases and keys.
@@ -268,7 +249,7 @@ TEST_F(DesktopEndToEndTest, DeathsDuringAFastRunLeaveNoButtonHeld) {
         StartProgram();
         // Not where the last run left the pointer: a move there would never be seen to happen.
         CaptureAt(i % 2 == 0 ? 200 : 250, 300);
-        TypeInto(kInterval, "1");
+        TypeInto(*m_program, kInterval, "1");
         Focus(m_program->Id());
         Key("Return");
         for (int click = 0; click < 5; ++click) ASSERT_TRUE(NextPress(target));
@@ -310,7 +291,7 @@ TEST_F(DesktopEndToEndTest, LoadedPointsOffTheScreenAreClickedAtItsEdge) {
     std::ofstream(path, std::ios::binary) << image;
 
     StartProgram();
-    ClickControl(kLoad);
+    ClickControl(*m_program, kLoad);
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Open file")).empty(); }, 10s));
     Focus(dialog);
@@ -320,7 +301,7 @@ TEST_F(DesktopEndToEndTest, LoadedPointsOffTheScreenAreClickedAtItsEdge) {
 
     std::optional<Press> first;
     for (int attempt = 0; attempt < 5 && !first; ++attempt) {
-        ClickControl(kStart);
+        ClickControl(*m_program, kStart);
         first = NextPress(edge, 2s);
     }
     ASSERT_TRUE(first);

@@ -19,8 +19,14 @@ using namespace qtb;
 namespace {
 
 // A box shown for a window stays above it, without becoming its child
-// widget (a disabled owner would disable the box too).
+// widget (a disabled owner would disable the box too). The box of a window
+// in the always-on-top band is in that band as well, or another program's
+// window there would hide it.
 void KeepAbove(QWidget* box, CWnd* owner) {
+    // The box is modal for the whole program: as a window disabled for a box
+    // does, ours give up the capture, so no click after the box goes astray.
+    ReleaseCapture();
+    if (InTopBand(owner)) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QWidget* ownerWidget = WidgetOf(owner);
     if (ownerWidget == nullptr) return;
     QWidget* ownerWindow = ownerWidget->window();

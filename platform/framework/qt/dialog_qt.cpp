@@ -61,6 +61,11 @@ void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnit
     Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) |
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Above an always-on-top owner, so in its band too.
+    if ((t.exStyle & WS_EX_TOPMOST) || (h->parent != nullptr && InTopBand(h->parent->wnd))) {
+        flags |= Qt::WindowStaysOnTopHint;
+        h->exStyle |= WS_EX_TOPMOST;
+    }
     widget->setWindowFlags(flags);
     widget->setWindowTitle(ToQt(t.caption));
     widget->setFont(h->font->font);

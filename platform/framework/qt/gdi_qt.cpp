@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "qt_internal.h"
@@ -178,6 +179,18 @@ HGDIOBJ GetStockObject(int fnObject) {
     return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Backend().hollowBrush) : nullptr;
 }
 
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t magnitude = product < 0 ? -product : product;
+    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > INT32_MAX || result < INT32_MIN) return -1;
+    return static_cast<int>(result);
+}
+
 HCURSOR LoadStandardHandCursor() {
     BackendState& g = Backend();
     if (!g.hand)
@@ -192,8 +205,8 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     QWidget* target = nullptr;
     if (const QtWindow* w = Live(g.cursorTarget)) {
         target = w->widget;
-    } else if (QWidget::mouseGrabber() != nullptr) {
-        target = QWidget::mouseGrabber();
+    } else if (const QtWindow* holder = CaptureHolder()) {
+        target = holder->widget;
     } else {
         target = QApplication::widgetAt(QCursor::pos());
     }

@@ -116,7 +116,7 @@ void DestroyWindowOf(HWND hwnd) {
     w->dying = true;  // no longer live from here on; its data stays until Unlink
     DestroyDependents(w);
     KillTimersOf(hwnd);
-    if (w->widget && QWidget::mouseGrabber() == w->widget) w->widget->releaseMouse();
+    if (Backend().capture == hwnd) Backend().capture = nullptr;
     if (w->wnd != nullptr) w->wnd->m_hWnd = nullptr;
     if (w->own) w->own->m_hWnd = nullptr;
     ReleaseWidget(w);

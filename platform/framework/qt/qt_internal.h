@@ -156,6 +156,11 @@ struct BackendState {
     HCURSOR cursor = nullptr;     // the last SetCursor
     HWND cursorTarget = nullptr;  // the window SetCursor applies to while WM_SETCURSOR is handled
 
+    // The mouse capture: the window that gets our windows' mouse messages.
+    // No pointer grab stands behind it (that would take the pointer from
+    // every other program); it learns that the pointer left from leave events.
+    HWND capture = nullptr;
+
     int argc = 0;  // the application's, which QApplication keeps a reference to
 };
 
@@ -174,6 +179,11 @@ QtWindow* OwnWindow(const QWidget* widget);       // the widget's own window onl
 void TagWidget(QWidget* widget, HWND hwnd);
 // Destroys the window, its owned windows and controls first.
 void DestroyWindowOf(HWND hwnd);
+// Whether the window's top-level window is in the always-on-top band (a
+// control's dialog, a dialog's own band); a box or dialog it owns joins it.
+bool InTopBand(const CWnd* owner);
+// The live window holding the mouse capture; null when none does.
+QtWindow* CaptureHolder();
 // The border the backend draws inside a control's window rectangle.
 int BorderOf(const QtWindow* w);
 // The window behind an object, its widget, and a window's object; null when

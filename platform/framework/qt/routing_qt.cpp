@@ -110,20 +110,48 @@ bool RouteMouse(QtWindow* w, QWidget* widget, QMouseEvent* m,
     if (message == 0) return false;
     NoteModifiers(m->modifiers());
     Backend().lastPointer = m->globalPosition().toPoint();
+    // While a window holds the capture, every mouse message of ours is its.
+    QtWindow* holder = CaptureHolder();
+    QtWindow* target = (holder != nullptr && holder->widget) ? holder : w;
     QPoint client = m->position().toPoint();
-    if (widget != w->widget && w->widget) client = widget->mapTo(w->widget, client);
-    const int border = BorderOf(w);
+    if (target != w) {
+        client = target->widget->mapFromGlobal(m->globalPosition().toPoint());
+    } else if (widget != w->widget && w->widget) {
+        client = widget->mapTo(w->widget, client);
+    }
+    const int border = BorderOf(target);
     client -= QPoint(border, border);
-    const HWND hwnd = w->hwnd;
-    if (QWidget::mouseGrabber() == nullptr) {
+    const HWND hwnd = target->hwnd;
+    if (holder == nullptr) {
         bool gone = false;
         if (!AskHitAndCursor(hwnd, message, m->globalPosition().toPoint(), &gone)) return false;
         if (gone) return *result = true;
     }
+    const bool own = target == w;
     *result = DeliverQueued(hwnd, message, MouseKeyFlags(m), MAKELPARAM(client.x(), client.y()),
-                            qtDefault);
+                            own ? qtDefault : std::function<bool()>{});
+    if (!own) *result = true;  // Qt's handling belongs to the widget the pointer is on
     if (*result) m->accept();
     return true;
+}
+
+// The pointer left the window holding the capture, or that window's dialog:
+// no movement comes from outside our windows, so the holder gets one where
+// the pointer is now, as a captured window would (this is how it learns that
+// the pointer left it).
+void NoteLeave(const QtWindow* w) {
+    const QtWindow* holder = CaptureHolder();
+    if (holder == nullptr || !holder->widget) return;
+    const QtWindow* top = TopLevelOf(holder);
+    if (w != holder && w != top) return;
+    if (top != nullptr && top->topDisabled) return;
+    const int border = BorderOf(holder);
+    const QPoint client = holder->widget->mapFromGlobal(QCursor::pos()) - QPoint(border, border);
+    DWORD flags = 0;
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    DeliverQueued(holder->hwnd, WM_MOUSEMOVE, flags, MAKELPARAM(client.x(), client.y()), {});
 }
 
 bool RoutePaint(HWND hwnd, const std::function<bool()>& qtDefault, bool* result) {
@@ -238,9 +266,16 @@ bool RouteEvent(HWND hwnd, QWidget* widget, QEvent* event, const std::function<b
             return RouteFrameEvent(w, event, result);
         case QEvent::ToolTip:
             return *result = true;  // tips come from CToolTipCtrl only
+        case QEvent::Leave:
+            NoteLeave(w);
+            return false;  // Qt's own handling still runs (a button's hover look)
         default:
             return false;
     }
+}
+
+QtWindow* CaptureHolder() {
+    return Live(Backend().capture);
 }
 
 QEvent::Type PostedMessageType() {

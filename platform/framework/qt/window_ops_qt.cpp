@@ -28,6 +28,13 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     QtWindow* h = WindowOf(this);
     if (h == nullptr) return FALSE;
     const BOOL wasDisabled = !IsWindowEnabled();
+    // A disabled window keeps no capture, nor do the controls of a disabled dialog.
+    if (!bEnable) {
+        const QtWindow* holder = CaptureHolder();
+        const QtWindow* dialog = holder;
+        while (dialog != nullptr && dialog->kind != WindowKind::Dialog) dialog = dialog->parent;
+        if (holder == h || dialog == h) ReleaseCapture();
+    }
     if (h->kind == WindowKind::Dialog) {
         h->topDisabled = !bEnable;
     } else if (QWidget* w = h->widget) {
@@ -115,17 +122,17 @@ CWnd* CWnd::GetFocus() {
 
 CWnd* CWnd::SetCapture() {
     CWnd* previous = GetCapture();
-    if (QWidget* w = WidgetOf(this)) w->grabMouse();
+    if (const QtWindow* h = WindowOf(this)) Backend().capture = h->hwnd;
     return previous;
 }
 
 CWnd* CWnd::GetCapture() {
-    const QtWindow* h = WindowOfWidget(QWidget::mouseGrabber());
+    const QtWindow* h = CaptureHolder();
     return h != nullptr ? h->wnd : nullptr;
 }
 
 BOOL ReleaseCapture() {
-    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    Backend().capture = nullptr;
     return TRUE;
 }
 
@@ -270,4 +277,10 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
         return nullptr;
     }
     return EnsureSystemMenu(h);
+}
+
+bool qtb::InTopBand(const CWnd* owner) {
+    const QtWindow* h = WindowOf(owner);
+    while (h != nullptr && h->kind != WindowKind::Dialog) h = h->parent;
+    return h != nullptr && (h->exStyle & WS_EX_TOPMOST) != 0;
 }

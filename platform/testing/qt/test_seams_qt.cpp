@@ -173,7 +173,8 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     const int border = BorderOf(WindowOf(pWnd));
     const QPoint global =
         widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
-    QWidget* target = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
+    // The backend hands it on to the window holding the capture, if any.
+    QWidget* target = widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
     const QPointF local = target->mapFromGlobal(global);
     QEvent::Type type = QEvent::MouseMove;

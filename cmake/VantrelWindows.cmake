@@ -1,0 +1,46 @@
+# Windows cross builds (included from the top CMakeLists.txt when WIN32).
+#
+# vantrel_host_project(<name> SOURCE_DIR <dir> [PROGRAMS <program>...] [CMAKE_ARGS <arg>...])
+#   Builds the CMake project in <dir> for the build machine, with its own compiler, as part of
+#   this build (ExternalProject). Its programs land in VANTREL_HOST_BIN_<name>; name them in
+#   PROGRAMS so that rules can depend on them.
+#
+# vantrel_wine_test_setup(<test>)
+#   Called by vantrel_test for every test: the cross-built program runs under Wine (the
+#   toolchain's CMAKE_CROSSCOMPILING_EMULATOR) in the build's own prefix, whose server the
+#   wine_unit fixture (tests/wine/wine.cmake) has started and warmed.
+include(ExternalProject)
+
+function(vantrel_host_project name)
+  cmake_parse_arguments(H "" "SOURCE_DIR" "PROGRAMS;CMAKE_ARGS" ${ARGN})
+  set(bin ${CMAKE_BINARY_DIR}/host/${name})
+  set(programs)
+  foreach(program ${H_PROGRAMS})
+    list(APPEND programs ${bin}/${program})
+  endforeach()
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${H_SOURCE_DIR}
+    BINARY_DIR ${bin}
+    PREFIX ${CMAKE_BINARY_DIR}/host/${name}-steps
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${bin}
+               -DVANTREL_ROOT=${CMAKE_SOURCE_DIR} ${H_CMAKE_ARGS}
+    BUILD_ALWAYS TRUE  # its own build decides what is out of date
+    BUILD_BYPRODUCTS ${programs}
+    INSTALL_COMMAND "")
+  set(VANTREL_HOST_BIN_${name} ${bin} PARENT_SCOPE)
+endfunction()
+
+set(VANTREL_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
+# Wine's settings for every run: quiet, and no offer to install .NET or the HTML engine.
+set(VANTREL_WINE_ENV WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+
+function(vantrel_wine_test_setup test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+               ${VANTREL_WINE_ENV} WINEPREFIX=${VANTREL_WINE_DIR}/unit)
+  # Unit tests need no display, and must not reach the user's.
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION DISPLAY=unset:)
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine_unit)
+endfunction()
+
+# The program's resources: icon, strings, version block, manifest.
+add_subdirectory(res/win32)

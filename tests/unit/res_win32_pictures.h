@@ -1,0 +1,3 @@
+#pragma once
+#define IDR_PICTURE_32 1
+#define IDR_PICTURE_16 2
