@@ -187,6 +187,16 @@ public:
     // The backend's own handling of a message.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // What the data exchange last read from each number box of this window: a box whose
+    // text has not changed since is not parsed again (dialog.cpp).
+    struct ExchangeReading {
+        int controlId;
+        std::string text;
+        bool read;
+        std::uint32_t value;
+    };
+    std::vector<ExchangeReading> m_exchangeReadings;
+
 protected:
     // Handlers the maps can name; each runs the default handling (portable).
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);

@@ -20,7 +20,8 @@ public:
     virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
     // Moves the pointer as SetCursorPos does and clicks `button` there. The move, the press and
     // the release reach the system as one piece, so no end of the program can fall between a
-    // press and its release; done when the call returns.
+    // press and its release; sent when the call returns, and taken by the system in the order
+    // sent, without waiting for it to be done.
     virtual void Click(std::int32_t x, std::int32_t y, MouseButton button) = 0;
 };
 

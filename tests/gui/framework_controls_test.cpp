@@ -317,6 +317,69 @@ TEST_F(FrameworkGui, SortedListAndDigitOnlyEdit) {
     });
 }
 
+// An edit whose text changes repaints alone: it paints opaquely over what lies beneath it
+// (the dialog and group boxes), drawn as it would show through, also after what lies
+// beneath has changed. An edit with another kind of control beneath it stays transparent.
+TEST_F(FrameworkGui, EditsOverGroupBoxesPaintOpaquelyAndLookAsTheyWouldShowThrough) {
+    constexpr int kLayers = 9002, kBox = 1201, kFramed = 1202, kBare = 1203, kUnder = 1204,
+                  kOverStatic = 1205;
+    RegisterDialogTemplate({kLayers,
+                            0,
+                            0,
+                            140,
+                            90,
+                            DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
+                            0,
+                            "Layers",
+                            "MS Sans Serif",
+                            8,
+                            {
+                                {kBox, ControlClass::Button, "Box", 5, 5, 80, 55, BS_GROUPBOX},
+                                {kFramed, ControlClass::Edit, "12", 12, 18, 40, 14,
+                                 ES_NUMBER | WS_BORDER},
+                                {kBare, ControlClass::Edit, "34", 12, 38, 40, 12, ES_READONLY},
+                                {kUnder, ControlClass::Static, "beneath", 90, 66, 40, 8, SS_LEFT},
+                                {kOverStatic, ControlClass::Edit, "56", 96, 64, 40, 12,
+                                 ES_READONLY},
+                            }});
+    CTestDlg dlg(nullptr, kLayers);
+    dlg.RunWith([&](CTestDlg& d) {
+        QWidget* framed = QtWidgetOf(d.GetDlgItem(kFramed));
+        QWidget* bare = QtWidgetOf(d.GetDlgItem(kBare));
+        EXPECT_TRUE(framed->testAttribute(Qt::WA_OpaquePaintEvent));
+        EXPECT_TRUE(bare->testAttribute(Qt::WA_OpaquePaintEvent));
+        EXPECT_FALSE(QtWidgetOf(d.GetDlgItem(kOverStatic))->testAttribute(Qt::WA_OpaquePaintEvent));
+        auto showingThrough = [&] {
+            framed->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            bare->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            const QImage image = Grab(d);
+            framed->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            bare->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            return image;
+        };
+        EXPECT_EQ(Grab(d), showingThrough());
+
+        // A new text shows in the very next paint.
+        const QImage before = Grab(d);
+        d.GetDlgItem(kBare)->SetWindowText("77");
+        EXPECT_NE(Grab(d), before);
+        d.GetDlgItem(kBare)->SetWindowText("34");
+        EXPECT_EQ(Grab(d), before);
+
+        // The box's frame now runs beneath both edits.
+        CRect box;
+        d.GetDlgItem(kBox)->GetWindowRect(&box);
+        d.ScreenToClient(&box);
+        CRect edit;
+        d.GetDlgItem(kFramed)->GetWindowRect(&edit);
+        d.ScreenToClient(&edit);
+        d.GetDlgItem(kBox)->MoveWindow(edit.left + edit.Width() / 2, box.top, box.Width(),
+                                       box.Height(), TRUE);
+        PumpPending();
+        EXPECT_EQ(Grab(d), showingThrough());
+    });
+}
+
 TEST_F(FrameworkGui, ScriptedFileDialogsRecordAndAnswer) {
     CFileDialog save(FALSE, "xyf", "points", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "XY Files (*.xyf)|*.xyf|All Files (*.*)|*.*||", nullptr);

@@ -228,6 +228,50 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
     });
 }
 
+// A period's work costs only what changed: its push sets a new text in the click count
+// alone, and only that field is repainted, not the group box or the dialog behind it. A
+// push with nothing changed invalidates no control.
+TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(3, 4);
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);  // the elapsed time shows from the first tick on
+        dlg.UpdateWindow();  // whatever waits for the frame's end is painted now
+        std::vector<CWnd*> windows = ft::Children(&dlg);
+        windows.push_back(&dlg);
+        CWnd* const clickCount = dlg.GetDlgItem(IDC_CLICK_COUNT);
+        auto counts = [&windows](int (*count)(const CWnd*)) {
+            std::vector<int> each;
+            for (const CWnd* w : windows) each.push_back(count(w));
+            return each;
+        };
+        const std::vector<int> invalidated = counts(&ft::InvalidationCount);
+        const std::vector<int> painted = counts(&ft::PaintCount);
+
+        const int clickCountPainted = ft::PaintCount(clickCount);
+        Tick(dlg);
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
+        // Painted at the end of the screen's frame at the latest.
+        EXPECT_TRUE(ft::PumpUntil([&] { return ft::PaintCount(clickCount) > clickCountPainted; }));
+        const std::vector<int> invalidatedAfter = counts(&ft::InvalidationCount);
+        const std::vector<int> paintedAfter = counts(&ft::PaintCount);
+        for (size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i] == &dlg ? std::string("the dialog")
+                                            : "control " + std::to_string(i));
+            const bool changed = windows[i] == clickCount;
+            EXPECT_EQ(invalidatedAfter[i] - invalidated[i], changed ? 1 : 0);
+            if (changed) {
+                EXPECT_GE(paintedAfter[i] - painted[i], 1);
+            } else {
+                EXPECT_EQ(paintedAfter[i], painted[i]);
+            }
+        }
+
+        dlg.UpdateData(FALSE);
+        EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
+    });
+}
+
 TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(1, 1);

@@ -28,8 +28,13 @@ void RegisterCleanup() {
 int AfxWinMain(int argc, char** argv) {
     int& keptArgc = qtb::Backend().argc;  // QApplication keeps a reference to it
     keptArgc = argc;
+    // What the windows repaint is small (a run repaints one field per period), and through
+    // shared memory every repaint waits for the X server to finish the one before: a round
+    // trip each. Plain requests carry a field's few pixels without waiting.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(keptArgc, argv);
     qtb::RegisterCleanup();
+    qtb::TrimX11KeyboardEvents();
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
     QApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));

@@ -96,6 +96,7 @@ LRESULT SetIconOf(QtWindow* h, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SetEditSelection(QtWindow* h, WPARAM wParam, LPARAM lParam) {
+    ApplyPendingText(h);
     auto* e = As<QLineEdit>(h);
     if (e == nullptr) return 0;
     const int length = e->text().size();
@@ -113,6 +114,7 @@ LRESULT SetEditSelection(QtWindow* h, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT EditSelection(QtWindow* h, WPARAM wParam, LPARAM lParam) {
+    ApplyPendingText(h);
     auto* e = As<QLineEdit>(h);
     if (e == nullptr) return 0;
     DWORD start = static_cast<DWORD>(e->cursorPosition()), end = start;

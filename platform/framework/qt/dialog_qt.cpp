@@ -136,6 +136,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     for (QtWindow* ch : h->children) {
         if (ch->kind == WindowKind::GroupBox) ch->widget->lower();
     }
+    PlaceControlsDone(h);
     if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
     return true;
 }

@@ -1,7 +1,10 @@
 // Fonts, display contexts, stock objects, cursors, icons and sounds on Qt.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -226,7 +229,18 @@ BOOL MessageBeep(UINT uType) {
 void AfxRegisterIcon(UINT nIDResource, const char* source) {
     auto& slot = Backend().icons[nIDResource];
     if (!slot) slot = std::make_unique<IconHandle>();
-    if (source != nullptr) slot->icon.addFile(QString::fromUtf8(source));
+    if (source == nullptr) return;
+    // Read as the format its suffix names, and as that alone: asked to recognise it, Qt loads
+    // every image plugin to ask whether the file is theirs.
+    const QString path = QString::fromUtf8(source);
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        slot->icon.addPixmap(QPixmap::fromImage(image));
+    } else {
+        slot->icon.addFile(path);
+    }
 }
 
 HICON AfxLoadIcon(UINT nIDResource) {

@@ -13,8 +13,6 @@
 namespace qtb {
 namespace {
 
-constexpr char kHandleProperty[] = "vantrel_handle";
-
 // Owned windows and controls go before their owner.
 void DestroyDependents(QtWindow* w) {
     std::vector<HWND> dependents;
@@ -27,7 +25,7 @@ void DestroyDependents(QtWindow* w) {
 void ReleaseWidget(QtWindow* w) {
     if (w->openMenu) w->openMenu->deleteLater();
     if (!w->widget) return;
-    w->widget->setProperty(kHandleProperty, QVariant());
+    Backend().widgetHandles.erase(w->widget.data());
     // A control goes with its dialog's widget; a top-level or lone control goes now.
     const bool parentGoing = w->parent != nullptr && w->kind != WindowKind::Dialog &&
                              w->kind != WindowKind::ToolTip && w->parent->dying;
@@ -54,9 +52,11 @@ void Unlink(QtWindow* w) {
     }
 }
 
+// Every Qt event of every widget asks this: a hash lookup, not a property by name.
 QtWindow* TaggedWindow(const QWidget* widget) {
-    const QVariant v = widget->property(kHandleProperty);
-    return v.isValid() ? Live(static_cast<HWND>(v.value<void*>())) : nullptr;
+    const auto& handles = Backend().widgetHandles;
+    const auto it = handles.find(widget);
+    return it != handles.end() ? Live(it->second) : nullptr;
 }
 
 }  // namespace
@@ -93,14 +93,16 @@ QtWindow* OwnWindow(const QWidget* widget) {
 
 QtWindow* WindowOfWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        if (w->property(kHandleProperty).isValid()) return TaggedWindow(w);
+        if (Backend().widgetHandles.count(w) != 0) return TaggedWindow(w);
         if (w->isWindow()) break;
     }
     return nullptr;
 }
 
 void TagWidget(QWidget* widget, HWND hwnd) {
-    widget->setProperty(kHandleProperty, QVariant::fromValue(static_cast<void*>(hwnd)));
+    Backend().widgetHandles[widget] = hwnd;
+    // However the widget goes, a later widget at its address is not taken for it.
+    QObject::connect(widget, &QObject::destroyed, [widget] { Backend().widgetHandles.erase(widget); });
 }
 
 int BorderOf(const QtWindow* w) {

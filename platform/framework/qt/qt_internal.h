@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,7 +25,7 @@
 #include "dialog_template.h"
 
 class QEventLoop;
-class QTimer;
+class QSocketNotifier;
 
 enum class WindowKind {
     Dialog,
@@ -106,6 +105,8 @@ struct QtWindow {
     int menuCommandsSent = 0;
     PendingDefault* pending = nullptr;
     int invalidations = 0;
+    int paints = 0;  // paint messages routed to the window
+    std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
     bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
@@ -113,13 +114,15 @@ struct QtWindow {
     int baseUnitsX = 0, baseUnitsY = 0;
 };
 
-// A window timer: absolute deadlines on the steady clock.
+// A window timer: absolute deadlines on CLOCK_MONOTONIC, in nanoseconds,
+// armed on a timerfd that the event loop watches.
 struct TimerEntry {
     HWND window;
     UINT_PTR id;
     unsigned periodMs;
-    std::chrono::steady_clock::time_point deadline;
-    QTimer* timer = nullptr;  // owned: released with deleteLater when stopped
+    std::int64_t deadline = 0;  // of the next tick
+    int fd = -1;                // none for hand-fired timers and a hand-set clock
+    QSocketNotifier* notifier = nullptr;  // owned: released with deleteLater when stopped
 };
 
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
@@ -128,17 +131,21 @@ struct BackendState {
     std::uintptr_t lastSerial = 0;
     std::unordered_map<HWND, std::unique_ptr<QtWindow>> windows;
     std::vector<QtWindow*> order;
+    std::unordered_map<const QWidget*, HWND> widgetHandles;  // TagWidget, until the window ends
 
     // Routing.
     Qt::KeyboardModifiers modifiers;                // of the input being handled (GetKeyState)
+    QPoint lastPointer;                             // screen position of the last mouse event
     int paintDepth = 0;                             // paint events being routed, nested ones too
+    int paintingNow = 0;                            // inside UpdateWindow
     QPointer<QWidget> lostFocus;                    // the widget that lost the focus last
     QEvent::Type postedMessageType = QEvent::None;  // registered on first use
     std::vector<std::unique_ptr<CDC>> windowDcs;    // from GetDC until ReleaseDC
 
     // Timers.
     std::vector<std::unique_ptr<TimerEntry>> timers;
-    bool manualTimers = false;  // tests fire them by hand
+    bool manualTimers = false;                  // tests fire them by hand
+    std::optional<std::int64_t> timerClock;     // a monotonic clock set by hand (ns)
 
     // Fonts, icons, cursors, brushes.
     std::map<UINT, std::unique_ptr<IconHandle>> icons;
@@ -231,6 +238,11 @@ void KillAllTimers();
 void SetManualTimers(bool manual);
 bool FireTimer(HWND hwnd, UINT_PTR id);
 std::optional<unsigned> TimerPeriod(HWND hwnd, UINT_PTR id);
+// The deadline of a timer's next tick on the monotonic clock (ns).
+std::optional<std::int64_t> TimerDeadline(HWND hwnd, UINT_PTR id);
+// A monotonic clock set by hand (nullopt: the real one). While it is set,
+// timers started are not armed: SetTimerClock ticks the ones it makes due.
+void SetTimerClock(std::optional<std::int64_t> nowNs);
 
 // The system menu.
 void ShowSystemMenu(QtWindow* w, const QPoint& globalPos);
@@ -239,8 +251,15 @@ CMenu* EnsureSystemMenu(QtWindow* w);
 // Widgets.
 QWidget* CreateControlWidget(QtWindow* w, const ControlTemplate& c, QWidget* parent);
 QWidget* CreateDialogWidget(QtWindow* w);
+// Once a dialog's controls stand in place: how each of them paints.
+void PlaceControlsDone(QtWindow* dialog);
 void SetControlText(QtWindow* w, const QString& text);
+// An edit's text set while it waited to be shown or used: into the edit now.
+void ApplyPendingText(QtWindow* w);
 QString ControlText(const QtWindow* w);
+
+// On X11: no XKB state events for pointer buttons on the toolkit's connection.
+void TrimX11KeyboardEvents();
 
 void RegisterCleanup();
 void ClearGdi();

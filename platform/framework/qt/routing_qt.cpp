@@ -43,8 +43,11 @@ DWORD MouseKeyFlags(const QMouseEvent* m) {
     return flags;
 }
 
+// The message's pointer position is the last one an input event of ours
+// brought: asking the X server (QCursor::pos) is a round trip, and every
+// timer tick and paint makes a message.
 MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const QPoint pos = QCursor::pos();
+    const QPoint pos = Backend().lastPointer;
     return MSG{hwnd,
                message,
                wParam,
@@ -106,6 +109,7 @@ bool RouteMouse(QtWindow* w, QWidget* widget, QMouseEvent* m,
     const UINT message = MouseMessage(m);
     if (message == 0) return false;
     NoteModifiers(m->modifiers());
+    Backend().lastPointer = m->globalPosition().toPoint();
     // While a window holds the capture, every mouse message of ours is its.
     QtWindow* holder = CaptureHolder();
     QtWindow* target = (holder != nullptr && holder->widget) ? holder : w;
@@ -154,6 +158,7 @@ bool RoutePaint(HWND hwnd, const std::function<bool()>& qtDefault, bool* result)
     // Qt is inside its drawing of the whole window here, pre-translation
     // included: see backend::IsPainting.
     BackendState& b = Backend();
+    if (QtWindow* w = Live(hwnd)) ++w->paints;
     ++b.paintDepth;
     *result = DeliverQueued(hwnd, WM_PAINT, 0, 0, qtDefault);
     --b.paintDepth;

@@ -2,12 +2,17 @@
 // paint, and the system menu.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 
 #include "qt_internal.h"
@@ -37,9 +42,52 @@ protected:
     }
 };
 
+// A window repaints at most once a frame of its screen: a run at a period of 1 ms changes
+// the click count a thousand times a second, and a screen shows sixty. A repaint asked for
+// within a frame of the last one waits for the frame's end, and then paints everything
+// asked for meanwhile at once.
 class DialogWidget : public Routed<QWidget> {
 public:
-    DialogWidget() : Routed<QWidget>(nullptr, Qt::Window) {}
+    DialogWidget() : Routed<QWidget>(nullptr, Qt::Window) {
+        held_.setSingleShot(true);
+        held_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&held_, &QTimer::timeout, this, [this] {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+        });
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest) {
+            if (Backend().paintingNow == 0) {
+                const qint64 frame = FrameNs();
+                const qint64 since = lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : frame;
+                if (since < frame) {
+                    // Qt still counts a request as sent, so it sends no other until this one.
+                    if (!held_.isActive())
+                        held_.start(static_cast<int>((frame - since) / 1000000) + 1);
+                    return true;
+                }
+                lastPaint_.start();
+            }
+            // The edits' waiting texts are laid out now, and painted in this pass.
+            if (QtWindow* h = OwnWindow(this)) {
+                for (QtWindow* child : h->children) ApplyPendingText(child);
+            }
+        }
+        return Routed<QWidget>::event(e);
+    }
+
+private:
+    qint64 FrameNs() const {
+        const QScreen* shown = screen();
+        const qreal rate = shown != nullptr ? shown->refreshRate() : 0;
+        return static_cast<qint64>(1e9 / (rate >= 24 && rate <= 480 ? rate : 60));
+    }
+
+    QElapsedTimer lastPaint_;
+    QTimer held_;
 };
 
 class PushButtonWidget : public Routed<QPushButton> {
@@ -82,6 +130,104 @@ private:
 class GroupBoxWidget : public Routed<QGroupBox> {
 public:
     explicit GroupBoxWidget(QWidget* parent) : Routed<QGroupBox>(parent) {}
+
+    // What QGroupBox paints, into any painter placed on the group box's
+    // top left, without a paint event.
+    void PaintFrame(QPainter& painter) const {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        painter.save();
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        painter.restore();
+    }
+    // Everything that PaintFrame depends on.
+    struct Look {
+        QRect geometry;
+        QString title;
+        bool enabled;
+        qint64 palette;
+        QString font;
+        bool operator==(const Look& o) const {
+            return geometry == o.geometry && title == o.title && enabled == o.enabled &&
+                   palette == o.palette && font == o.font;
+        }
+    };
+    Look CurrentLook() const {
+        return Look{geometry(), title(), isEnabled(), palette().cacheKey(), font().key()};
+    }
+};
+
+// An edit paints opaquely: its text changes (the click count every period)
+// then repaint the edit alone, not the dialog and the group box beneath it.
+// What lies beneath (the dialog's background and group boxes) is drawn once
+// into a backdrop and reused while none of it changes. An edit with any
+// other control beneath it stays transparent, as Qt's own edits are.
+class Backdrop {
+public:
+    // Whether the backdrop of `edit` is known: only group boxes beneath it.
+    static bool Known(const QWidget* edit) {
+        const QWidget* parent = edit->parentWidget();
+        if (parent == nullptr || edit->isWindow()) return false;
+        for (const QObject* o : parent->children()) {
+            if (o == edit) return true;  // children() runs bottom to top
+            const auto* sibling = qobject_cast<const QWidget*>(o);
+            if (sibling == nullptr || sibling->isWindow() || sibling->isHidden() ||
+                !sibling->geometry().intersects(edit->geometry())) {
+                continue;
+            }
+            if (dynamic_cast<const GroupBoxWidget*>(sibling) == nullptr) return false;
+        }
+        return false;
+    }
+
+    void Paint(QWidget* edit, QPainter& painter) {
+        const QWidget* parent = edit->parentWidget();
+        Key key{edit->geometry(), edit->devicePixelRatioF(), parent->palette().cacheKey(),
+                edit->style(), {}};
+        std::vector<const GroupBoxWidget*> beneath;
+        for (const QObject* o : parent->children()) {
+            if (o == edit) break;
+            const auto* box = dynamic_cast<const GroupBoxWidget*>(o);
+            if (box != nullptr && !box->isHidden() &&
+                box->geometry().intersects(edit->geometry())) {
+                beneath.push_back(box);
+                key.boxes.push_back(box->CurrentLook());
+            }
+        }
+        if (pixmap_.isNull() || !(key == key_)) {
+            key_ = std::move(key);
+            pixmap_ = QPixmap(edit->size() * key_.ratio);
+            pixmap_.setDevicePixelRatio(key_.ratio);
+            QPainter p(&pixmap_);
+            p.fillRect(QRect(QPoint(0, 0), edit->size()),
+                       parent->palette().brush(parent->backgroundRole()));
+            for (const GroupBoxWidget* box : beneath) {
+                p.save();
+                p.translate(box->pos() - edit->pos());
+                box->PaintFrame(p);
+                p.restore();
+            }
+        }
+        painter.drawPixmap(0, 0, pixmap_);
+    }
+
+private:
+    struct Key {
+        QRect geometry;
+        qreal ratio = 1;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        std::vector<GroupBoxWidget::Look> boxes;
+        bool operator==(const Key& o) const {
+            return geometry == o.geometry && ratio == o.ratio && palette == o.palette &&
+                   style == o.style && boxes == o.boxes;
+        }
+    };
+    Key key_;
+    QPixmap pixmap_;
 };
 
 class EditWidget : public Routed<QLineEdit> {
@@ -89,7 +235,38 @@ public:
     EditWidget(QWidget* parent, bool digitsOnly)
         : Routed<QLineEdit>(parent), digitsOnly_(digitsOnly) {}
 
+    // Opaque where its backdrop is known; called once the dialog's controls
+    // stand in place, and again whenever the edit moves.
+    void UpdateOpacity() { setAttribute(Qt::WA_OpaquePaintEvent, Backdrop::Known(this)); }
+
 protected:
+    // Whatever the edit is asked to do, it does it with its latest text.
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::Paint) {
+            if (QtWindow* h = OwnWindow(this)) ApplyPendingText(h);
+        }
+        return Routed<QLineEdit>::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        // Painted outside the window's paint pass (exposed): its text comes in now, and
+        // shows from the next paint on.
+        if (QtWindow* h = OwnWindow(this)) ApplyPendingText(h);
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+            QPainter painter(this);  // done before the edit's own painter begins
+            painter.setClipRegion(e->region());
+            backdrop_.Paint(this, painter);
+        }
+        QLineEdit::paintEvent(e);
+    }
+    void moveEvent(QMoveEvent* e) override {
+        QLineEdit::moveEvent(e);
+        UpdateOpacity();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QLineEdit::resizeEvent(e);
+        UpdateOpacity();
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         // ES_NUMBER refuses typed characters other than digits; pasting is not filtered.
         const bool command =
@@ -108,6 +285,7 @@ protected:
 
 private:
     bool digitsOnly_;
+    Backdrop backdrop_;
 };
 
 class ListBoxWidget : public Routed<QListWidget> {
@@ -322,7 +500,15 @@ QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* par
     return widget;
 }
 
+// The same text again changes nothing: no new layout, no repaint.
+void PlaceControlsDone(QtWindow* dialog) {
+    for (QtWindow* ch : dialog->children) {
+        if (auto* edit = dynamic_cast<EditWidget*>(ch->widget.data())) edit->UpdateOpacity();
+    }
+}
+
 void SetControlText(QtWindow* h, const QString& text) {
+    if (ControlText(h) == text) return;
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -333,7 +519,10 @@ void SetControlText(QtWindow* h, const QString& text) {
             if (auto* g = As<QGroupBox>(h)) g->setTitle(text);
             break;
         case WindowKind::Edit:
-            if (auto* e = As<QLineEdit>(h)) e->setText(text);
+            // Laid out when it is painted or used: a run sets the click count every period,
+            // up to a thousand times a second, and a screen shows sixty frames.
+            h->pendingText = text;
+            if (h->widget) h->widget->update();
             break;
         case WindowKind::Static:
             if (auto* s = dynamic_cast<StaticWidget*>(h->widget.data())) {
@@ -342,11 +531,20 @@ void SetControlText(QtWindow* h, const QString& text) {
             }
             break;
         default:
-            break;
+            return;
     }
+    ++h->invalidations;  // a new text repaints the control
+}
+
+void ApplyPendingText(QtWindow* h) {
+    if (!h->pendingText) return;
+    const QString text = std::move(*h->pendingText);
+    h->pendingText.reset();
+    if (auto* e = As<QLineEdit>(h)) e->setText(text);
 }
 
 QString ControlText(const QtWindow* h) {
+    if (h->pendingText) return *h->pendingText;
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:

@@ -237,7 +237,11 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
 }
 
 void CWnd::UpdateWindow() {
-    if (QWidget* w = WidgetOf(this)) w->repaint();
+    QWidget* w = WidgetOf(this);
+    if (w == nullptr) return;
+    ++Backend().paintingNow;  // painted now, not held for the frame's end
+    w->repaint();
+    --Backend().paintingNow;
 }
 
 CDC* CWnd::GetDC() {

@@ -95,6 +95,7 @@ void Reset() {
     testing_internal::ResetPortableSeams();
     ModalActions().clear();
     SetManualTimers(false);
+    qtb::SetTimerClock(std::nullopt);
 }
 
 void UseManualTimers(bool manual) {
@@ -112,6 +113,19 @@ bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
     if (WindowOf(pWnd) == nullptr) return std::nullopt;
     return qtb::TimerPeriod(pWnd->m_hWnd, nIDEvent);
+}
+
+std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    if (WindowOf(pWnd) == nullptr) return std::nullopt;
+    return qtb::TimerDeadline(pWnd->m_hWnd, nIDEvent);
+}
+
+void SetTimerClock(std::int64_t nowNs) {
+    qtb::SetTimerClock(nowNs);
+}
+
+void UseRealTimerClock() {
+    qtb::SetTimerClock(std::nullopt);
 }
 
 void QueueModalAction(std::function<void(CDialog&)> action) {
@@ -249,6 +263,19 @@ bool IsSystemMenuOpen(CWnd* pWnd) {
 int InvalidationCount(const CWnd* pWnd) {
     const QtWindow* h = WindowOf(pWnd);
     return h != nullptr ? h->invalidations : 0;
+}
+
+int PaintCount(const CWnd* pWnd) {
+    const QtWindow* h = WindowOf(pWnd);
+    return h != nullptr ? h->paints : 0;
+}
+
+std::vector<CWnd*> Children(const CWnd* pWnd) {
+    std::vector<CWnd*> children;
+    if (const QtWindow* h = WindowOf(pWnd)) {
+        for (const QtWindow* child : h->children) children.push_back(child->wnd);
+    }
+    return children;
 }
 
 bool LastInvalidationErased(const CWnd* pWnd) {
