@@ -140,9 +140,15 @@ enter_file_name() {
   return 1
 }
 
+# capture_at X Y: SPACE with the pointer there. A user lets the key go before moving on: the
+# next move waits until the count has taken this point, or SPACE could read the next place.
 capture_at() {
+  local before
+  before=$(text "$IDC_COUNT")
   xdotool mousemove "$1" "$2"
   xdotool key space
+  [[ "$before" =~ ^[0-9]+$ ]] && eventually 10 "$((before + 1))" text "$IDC_COUNT" >/dev/null
+  return 0
 }
 
 # set_box ID TEXT: types TEXT into an edit box in place of what it holds.

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -271,11 +272,26 @@ public:
             !WaitUntil([&] { return WindowGeometry(m_window) == rect; }, timeout)) {
             return;
         }
-        const int x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
-        const auto moved =
-            Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}, timeout);
-        m_ready = moved && moved->status == 0 &&
-                  m_process.ReadLineMatching(StartsWith("enter "), timeout).has_value();
+        // Under load the first pointer event of a new window sometimes never reaches it (seen
+        // about once in a hundred runs); moves inside the window are harmless to repeat, and
+        // only the first one that arrives is reported.
+        const auto deadline = Clock::now() + timeout;
+        for (int attempt = 0; !m_ready && Clock::now() < deadline; ++attempt) {
+            const int x = rect.x + rect.width / 2 + attempt % 2, y = rect.y + rect.height / 2;
+            const auto moved =
+                Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)},
+                        x11test::Remaining(deadline));
+            if (!moved || moved->status != 0) break;
+            m_ready =
+                m_process
+                    .ReadLineMatching(StartsWith("enter "),
+                                      std::min(milliseconds{2000}, x11test::Remaining(deadline)))
+                    .has_value();
+            if (m_ready && attempt > 0) {
+                std::fprintf(stderr, "note: %s saw the pointer after %d moves\n", title.c_str(),
+                             attempt + 1);
+            }
+        }
     }
 
     bool Ready() const { return m_ready; }
