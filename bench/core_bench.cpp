@@ -15,8 +15,9 @@ public:
     void AddListLine(const std::string&) override {}
     void RemoveAllLines() override {}
     void MoveCursor(std::int32_t x, std::int32_t y) override { benchmark::DoNotOptimize(x + y); }
-    void PressButton(MouseButton) override {}
-    void ReleaseButton(MouseButton) override {}
+    void Click(std::int32_t x, std::int32_t y, MouseButton) override {
+        benchmark::DoNotOptimize(x + y);
+    }
     void StartTimer(unsigned, std::uint32_t) override {}
     void StopTimer(unsigned) override {}
     std::int64_t ReadClock() override { return ++m_clock; }

@@ -1,8 +1,11 @@
 // How evenly the run timer ticks on the real event loop: the gaps between
 // WM_TIMER messages and the drift of the last tick from its ideal time, for
-// a few periods. Prints one line per period.
+// a few periods. Prints one line per period. Built for both backends; under
+// Wine: wine timer_drift_bench.exe [ticks]
 //   timer_drift_bench [ticks]      (default 500)
+#ifndef _WIN32
 #include <QApplication>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +13,6 @@
 #include <vector>
 
 #include "framework.h"
-#include "test_seams.h"
 #include "dialog_template.h"
 
 namespace {
@@ -24,6 +26,15 @@ public:
     TickDlg() : CDialog(kTemplate) {}
     std::vector<Clock::time_point> ticks;
     std::size_t wanted = 0;
+    unsigned period = 0;
+    Clock::time_point start;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        start = Clock::now();
+        SetTimer(kTimer, period, nullptr);
+        return TRUE;
+    }
 
     afx_msg void OnTimer(UINT_PTR) {
         ticks.push_back(Clock::now());
@@ -42,8 +53,10 @@ END_MESSAGE_MAP()
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+#endif
     const std::size_t ticks = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 500;
     RegisterDialogTemplate({static_cast<int>(kTemplate),
                             0,
@@ -62,12 +75,9 @@ int main(int argc, char** argv) {
     for (unsigned period : {50u, 10u, 1u}) {
         TickDlg dlg;
         dlg.wanted = ticks;
-        Clock::time_point start;
-        FrameworkTest::QueueModalAction([&](CDialog& d) {
-            start = Clock::now();
-            d.SetTimer(kTimer, period, nullptr);
-        });
+        dlg.period = period;
         dlg.DoModal();
+        const Clock::time_point start = dlg.start;
         std::vector<double> gaps;
         Clock::time_point previous = start;
         for (const auto& t : dlg.ticks) {

@@ -20,8 +20,8 @@ public:
 
     // Run controller.
     virtual void MoveCursor(std::int32_t x, std::int32_t y) = 0;
-    virtual void PressButton(MouseButton button) = 0;
-    virtual void ReleaseButton(MouseButton button) = 0;
+    // Moves the pointer to (x, y) and presses and releases the button there, as one piece.
+    virtual void Click(std::int32_t x, std::int32_t y, MouseButton button) = 0;
     virtual void StartTimer(unsigned id, std::uint32_t periodMs) = 0;
     virtual void StopTimer(unsigned id) = 0;
     // Wall-clock time in whole seconds.

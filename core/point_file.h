@@ -43,7 +43,8 @@ public:
 class PointFileSystem {
 public:
     virtual ~PointFileSystem() = default;
-    // Null when the file cannot be opened.
+    // Null when the file cannot be opened. A file that opens but is no point
+    // file to read (a folder, a pipe) gives a reader whose reads fail.
     virtual std::unique_ptr<PointFileReader> OpenRead(const std::string& path) = 0;
     // A new file that replaces `path` only on Commit; null when it cannot be created.
     virtual std::unique_ptr<PointFileWriter> CreateReplacement(const std::string& path) = 0;

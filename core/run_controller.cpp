@@ -19,17 +19,25 @@ void RunController::KeepCycleInTable() {
 void RunController::ClickCurrentSlot() {
     const auto slot = m_table.Count() - static_cast<std::size_t>(m_nRemaining);
     const ScreenPoint& point = m_table.Slot(slot);
-    m_host.MoveCursor(point.x, point.y);
     if (m_nButton == 0 || m_nButton == 1) {
-        const MouseButton button = m_nButton == 0 ? MouseButton::Left : MouseButton::Right;
-        m_host.PressButton(button);
-        m_host.ReleaseButton(button);
+        m_host.Click(point.x, point.y, m_nButton == 0 ? MouseButton::Left : MouseButton::Right);
+    } else {
+        m_host.MoveCursor(point.x, point.y);
     }
 }
 
-bool RunController::LimitReached() const {
-    if (m_nStopClicks != 0 && m_nClickCount >= m_nStopClicks) return true;
+bool RunController::ClickLimitReached() const {
+    return m_nStopClicks != 0 && m_nClickCount >= m_nStopClicks;
+}
+
+bool RunController::MinuteLimitReached() const {
     return m_nStopMinutes != 0 && m_spanElapsed / 60 >= static_cast<std::int64_t>(m_nStopMinutes);
+}
+
+void RunController::EndRun() {
+    m_bRunning = false;
+    m_host.StopTimer(IDT_RUN);
+    m_host.EnableRunControls(true);
 }
 
 void RunController::Start() {
@@ -49,8 +57,15 @@ void RunController::Start() {
     }
     KeepCycleInTable();
     ClickCurrentSlot();
-    m_host.StartTimer(IDT_RUN, m_nInterval);
     ++m_nClickCount;
+    // A limit of one click (or a resume at the limit) is reached by this
+    // click: the run ends with it, and no timer starts.
+    if (ClickLimitReached()) {
+        m_bRunning = false;
+        m_host.PushValues();
+        return;
+    }
+    m_host.StartTimer(IDT_RUN, m_nInterval);
     m_host.PushValues();
     m_host.EnableRunControls(false);
 }
@@ -59,9 +74,10 @@ void RunController::Tick(unsigned id) {
     if (id != IDT_RUN) return;
     m_spanElapsed = m_host.ReadClock() - m_timeStart;
     m_host.PullValues();
-    // The limit is met by the click of an earlier period, so this period
-    // only ends the run; an emptied table ends it too.
-    if (m_table.Count() == 0 || LimitReached()) {
+    // The minutes are counted at the ticks, so the tick that finds them passed
+    // ends the run without a click; so do an emptied table and a click limit
+    // met already (lowered under the run).
+    if (m_table.Count() == 0 || MinuteLimitReached() || ClickLimitReached()) {
         Stop();
         m_host.PushValues();
         return;
@@ -71,15 +87,14 @@ void RunController::Tick(unsigned id) {
     ClickCurrentSlot();
     ++m_nClickCount;
     m_strElapsed = FormatElapsed(m_spanElapsed);
+    // The click that reaches the limit ends the run at once, not a period later.
+    if (ClickLimitReached()) EndRun();
     m_host.PushValues();
 }
 
 void RunController::Stop() {
     m_host.PullValues();
-    if (!m_bRunning) return;
-    m_bRunning = false;
-    m_host.StopTimer(IDT_RUN);
-    m_host.EnableRunControls(true);
+    if (m_bRunning) EndRun();
 }
 
 void RunController::Pause() {

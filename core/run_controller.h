@@ -45,7 +45,10 @@ private:
     // Brings r back into 1..count; out of range it restarts the cycle at slot 0.
     void KeepCycleInTable();
     void ClickCurrentSlot();
-    bool LimitReached() const;
+    bool ClickLimitReached() const;
+    bool MinuteLimitReached() const;
+    // Stops the timer and gives the run controls back.
+    void EndRun();
 
     PointTable& m_table;
     ClickHost& m_host;

@@ -1,6 +1,7 @@
 #include "hyperlink.h"
 
 #include "fit_to_label.h"
+#include "hand_cursor.h"
 #include "launch_url.h"
 
 namespace {
@@ -141,7 +142,13 @@ BOOL CHyperLink::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CHyperLink::OpenLinkTarget() {
-    const int result = LaunchUrl(m_strLinkUrl, SW_SHOW);
+    m_launches.Follow(LaunchUrl(m_strLinkUrl, SW_SHOW),
+                      [this](int result) { OnLinkOpened(result); });
+}
+
+void CHyperLink::OnLinkOpened(int result) {
+    // An answer for a control whose window has gone is no longer anybody's.
+    if (!::IsWindow(m_hWnd)) return;
     if (result <= 32) {
         MessageBeep(MB_ICONEXCLAMATION);
         ShowLinkError(result);
@@ -228,5 +235,5 @@ void CHyperLink::FitToLabel() {
 
 void CHyperLink::LoadHandCursor() {
     if (s_hHandCursor != nullptr) return;
-    s_hHandCursor = LoadStandardHandCursor();
+    s_hHandCursor = LoadLinkHandCursor();
 }

@@ -4,7 +4,8 @@
 // data exchange subclasses it (DDX_Control). The label is drawn in the link
 // colours (underlined with LINK_UNDERLINE), the pointer becomes a pointing
 // hand over it, a tooltip shows the address, and a click (or SPACE while it
-// has the focus) opens the address with LaunchUrl.
+// has the focus) opens the address with LaunchUrl. The window goes on while
+// the address is being opened; the answer is shown when it comes.
 #pragma once
 
 #include "framework.h"
@@ -49,6 +50,8 @@ protected:
 
     void FitToLabel();
     void OpenLinkTarget();
+    // The answer of an opening: a beep and the reason, or the visited colour.
+    void OnLinkOpened(int result);
     static void LoadHandCursor();
 
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
@@ -70,4 +73,5 @@ protected:
     CString m_strLinkUrl;
     CFont m_fontLink;  // the static's font with the underline of LINK_UNDERLINE
     CToolTipCtrl m_tipLink;
+    CPendingLaunches m_launches;  // openings whose answer has not come yet
 };

@@ -15,6 +15,9 @@
 #ifndef IDCANCEL
 #define IDCANCEL 2
 #endif
+#ifndef IDABORT
+#define IDABORT 3
+#endif
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vantrel needs to build, run and test, when any
-# is missing. Usage: tools/deps.sh [build|test|windows]
-#   windows: the cross builds for Windows and their tests under Wine (tools/test-windows.sh)
+# Installs the Debian packages Vantrel needs, when any is missing.
+# Usage: tools/deps.sh [build|test|package|bench]...   (default: build)
+#   build    build and run the program
+#   test     also build and run every Linux test group
+#   package  also make and check the Debian package
+#   bench    also run the end-to-end benchmark and draw its plot
+#   windows  the cross builds for Windows and their tests under Wine (tools/test-windows.sh)
 set -euo pipefail
 
-group="${1:-build}"
-if [[ "$group" == windows ]]; then
-  # Native g++ and libraries build the tools and the test harness that run on this machine.
-  packages=(cmake g++ make mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-            googletest libgtest-dev libpng-dev wine wine64 wine32:i386 openbox xvfb xdotool)
-else
-  packages=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-dejavu-core
-            xdg-utils)
-fi
-if [[ "$group" == test ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick)
-fi
+build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-dejavu-core
+       xdg-utils librsvg2-bin)
+test=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils imagemagick
+      openbox desktop-file-utils appstream shared-mime-info man-db xclip)
+package=(desktop-file-utils appstream lintian dpkg-dev file binutils xvfb xdotool
+         gtk-update-icon-cache)
+bench=(xvfb xdotool x11-utils gnuplot-nox)
+# Native g++ and libraries build the tools and the test harness that run on this machine.
+windows=(cmake g++ make mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+         googletest libgtest-dev libpng-dev wine wine64 wine32:i386 openbox xvfb xdotool
+         imagemagick)
+
+packages=()
+for group in "${@:-build}"; do
+  case "$group" in
+    build) packages+=("${build[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    test) packages+=("${build[@]}" "${test[@]}") ;;
+    package) packages+=("${build[@]}" "${package[@]}") ;;
+    bench) packages+=("${build[@]}" "${bench[@]}") ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,11 @@
 #include "main_app.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "end_request.h"
 #include "resource.h"
 #include "main_dlg.h"
 
@@ -17,6 +23,17 @@ CMainApp::CMainApp() : CWinApp(nullptr) {
 
 BOOL CMainApp::InitInstance() {
     Enable3dControlsStatic();
+#ifdef VANTREL_HELP_FROM_BINDIR
+    // Installed, the help lives in the data folder; in the build tree it stands beside the
+    // program, where the framework looks by default.
+    const std::filesystem::path beside = m_pszHelpFilePath;
+    const std::filesystem::path installed =
+        beside.parent_path() / VANTREL_HELP_FROM_BINDIR / beside.filename();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(installed, error)) {
+        SetHelpFilePath(installed.lexically_normal().string().c_str());
+    }
+#endif
     // The icon in two sizes, from the program's resources (there once the GUI is up).
     AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-16.png");
     AfxRegisterIcon(IDR_MAINFRAME, ":/vantrel-32.png");
@@ -29,8 +46,23 @@ BOOL CMainApp::InitInstance() {
         }
     }
     CMainDlg dlg(*m_desktop);
+    dlg.SetStartOptions(m_start);
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    // Asked to end from outside (SIGTERM, SIGINT, SIGHUP): served between two clicks, never
+    // inside one, and each click is sent whole, so no button is left held down. The run ends
+    // there and then; the X server gives up the key grabs with the program's connections.
+    CEndRequestWatch endRequests([&dlg](int exitCode) {
+        dlg.EndRunNow();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    });
+    // A run asked for on the command line that could not start ends the program with 1.
+    if (dlg.DoModal() == IDABORT) m_nExitCode = 1;
     m_pMainWnd = nullptr;
     return FALSE;
+}
+
+int CMainApp::ExitInstance() {
+    CWinApp::ExitInstance();
+    return m_nExitCode;
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "command_line.h"
 #include "desktop_input.h"
 #include "framework.h"
 #include "keyboard_hook.h"
@@ -14,13 +15,19 @@ public:
     // The desktop the main window clicks on; null until the program starts.
     void SetDesktop(std::unique_ptr<DesktopInput> desktop) { m_desktop = std::move(desktop); }
 
+    // What the command line asked for; the main window applies it once it is up.
+    void SetStartOptions(const CommandLine& options) { m_start = options; }
+
     BOOL InitInstance() override;
+    int ExitInstance() override;
 
 protected:
     DECLARE_MESSAGE_MAP()
 
 private:
     std::unique_ptr<DesktopInput> m_desktop;
+    CommandLine m_start;
+    int m_nExitCode = 0;
 };
 
 extern CMainApp theApp;

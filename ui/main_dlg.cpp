@@ -1,10 +1,13 @@
 #include "main_dlg.h"
 
+#include <utility>
+
 #include "disk_files.h"
 #include "link_settings.h"
 #include "resource.h"
 #include "about_dlg.h"
 #include "main_app.h"
+#include "last_folder.h"
 
 namespace {
 
@@ -90,17 +93,55 @@ BOOL CMainDlg::OnInitDialog() {
     std::vector<HotkeyFailure> failures;
     g_hKeyboardHook = m_installHotkeys(g_strWindowTitle.str(), &failures);
     ReportHotkeyFailures(failures);
+    ApplyStartOptions();
     return TRUE;
+}
+
+void CMainDlg::ApplyStartOptions() {
+    if (m_start.interval) m_run.m_nInterval = *m_start.interval;
+    if (m_start.clicks) m_run.m_nStopClicks = *m_start.clicks;
+    if (m_start.minutes) m_run.m_nStopMinutes = *m_start.minutes;
+    if (m_start.button) m_run.m_nButton = *m_start.button;
+    UpdateData(FALSE);
+    if (m_start.file) {
+        PullValues();
+        LoadPointFile(m_start.file->c_str());
+        UpdateData(FALSE);
+    }
+    if (m_start.run) {
+        // Started from the event loop, once the window shows, as a press of Start would be.
+        m_bStartRunPending = true;
+        PostMessage(WM_COMMAND, IDOK, 0);
+    }
+}
+
+// The run the command line started has ended (a limit or Stop; a pause is no end), or it
+// could not start at all.
+void CMainDlg::CloseIfRunDone() {
+    if (!m_bStartRunPending || m_run.IsRunning() || m_run.IsPaused()) return;
+    m_bStartRunPending = false;
+    if (!m_start.exitWhenDone) return;
+    EndDialog(m_run.m_nClickCount > 0 ? IDOK : IDABORT);
 }
 
 void CMainDlg::ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures) {
     if (failures.empty()) return;
-    CString text = "These keys do not work for Vantrel:\n";
+    CString text = "Some keys do not work fully for Vantrel:\n";
+    bool lost = false;
     for (const HotkeyFailure& failure : failures) {
-        text += ("\n" + failure.keyName + ": " + failure.reason).c_str();
+        std::string line = "\n" + failure.keyName + ": " + failure.reason + ". ";
+        if (failure.listened) {
+            const char* does =
+                failure.vk == VK_ESCAPE ? " still stops a run" : " still pauses a run";
+            line += failure.keyName + does + ", but other programs receive it too.";
+        } else {
+            line += "Vantrel runs without it.";
+            lost = true;
+        }
+        text += line.c_str();
     }
-    text += "\n\nVantrel runs without them; Cancel closes it.";
-    MessageBox(text, nullptr, MB_ICONERROR);
+    text += "\n\nClick OK to go on.";
+    MessageBox(text, nullptr, lost ? MB_ICONERROR : MB_ICONEXCLAMATION);
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
@@ -119,14 +160,39 @@ BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CMainDlg::OnDataExchangeFailure(int nIDC) {
+    const bool needed = std::exchange(m_bValuesNeeded, false);
     // Every message pulls, so a box left without a number meets each pull:
     // report it once, and again only once its text has changed.
+    CWnd* pBox = GetDlgItem(nIDC);
     CString text;
-    if (CWnd* pBox = GetDlgItem(nIDC)) pBox->GetWindowText(text);
+    if (pBox != nullptr) pBox->GetWindowText(text);
     if (nIDC == m_nReportedControl && text == m_strReportedText) return FALSE;
+    // A box being typed into may be empty or half typed for a moment: a report
+    // now would take the keyboard from the user in mid-word.
+    if (!needed && IsBeingEdited(pBox)) {
+        m_nHeldControl = nIDC;
+        return FALSE;
+    }
+    m_nHeldControl = 0;
     m_nReportedControl = nIDC;
     m_strReportedText = text;
     return TRUE;
+}
+
+bool CMainDlg::IsBeingEdited(const CWnd* pBox) const {
+    const CWnd* focus = GetFocus();
+    if (focus == nullptr) return true;
+    return focus == pBox || (focus != this && focus->GetParent() != this);
+}
+
+void CMainDlg::PullValuesNeeded() {
+    m_bValuesNeeded = true;
+    PullValues();
+    m_bValuesNeeded = false;
+}
+
+void CMainDlg::ReportHeldFailure() {
+    if (m_nHeldControl != 0) PullValuesNeeded();
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -153,16 +219,25 @@ void CMainDlg::OnCancelMode() {
 }
 
 void CMainDlg::OnStart() {
+    ReportHeldFailure();
     m_run.Start();
+    CloseIfRunDone();
 }
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
     m_run.Tick(static_cast<unsigned>(nIDEvent));
     CDialog::OnTimer(nIDEvent);
+    CloseIfRunDone();
+}
+
+void CMainDlg::EndRunNow() {
+    KillTimer(IDT_RUN);
+    m_run.m_bRunning = false;
 }
 
 LRESULT CMainDlg::OnStop(WPARAM, LPARAM) {
     m_run.Stop();
+    CloseIfRunDone();
     return 1;
 }
 
@@ -178,6 +253,7 @@ void CMainDlg::OnAlwaysTop() {
 }
 
 void CMainDlg::OnSave() {
+    ReportHeldFailure();
     if (m_list.GetCount() == 0) {
         MessageBox("No List.", "Failure", MB_ICONERROR);
         return;
@@ -185,10 +261,13 @@ void CMainDlg::OnSave() {
     CFileDialog dlg(FALSE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
                     this);
     dlg.m_ofn.lpstrTitle = "Save to File";
+    const std::string folder = InitialFolder();
+    dlg.m_ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     if (dlg.DoModal() != IDOK) return;
     const CString path = dlg.GetPathName();
     switch (WritePointFile(path.str(), m_table)) {
         case SaveResult::Saved:
+            RememberFolderOf(path);
             break;
         case SaveResult::CannotCreate:
             MessageBox("Cannot create " + path + ".", "Failure", MB_ICONERROR);
@@ -201,25 +280,34 @@ void CMainDlg::OnSave() {
 }
 
 void CMainDlg::OnLoad() {
-    PullValues();
+    PullValuesNeeded();
     CFileDialog dlg(TRUE, kPointFileExtension, nullptr, kPointFileDialogFlags, kPointFileFilter,
                     this);
     dlg.m_ofn.lpstrTitle = "Open file";
-    if (dlg.DoModal() == IDOK) {
-        const CString path = dlg.GetPathName();
-        switch (ReadPointFile(path.str(), m_table)) {
-            case LoadResult::Loaded:
-                break;
-            case LoadResult::CannotOpen:
-                MessageBox("Not found.", "Failure", MB_ICONERROR);
-                break;
-            case LoadResult::ReadFailed:
-                MessageBox("Cannot read " + path + ". The points were left as they were.", nullptr,
-                           MB_ICONERROR);
-                break;
-        }
-    }
+    const std::string folder = InitialFolder();
+    dlg.m_ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    if (dlg.DoModal() == IDOK) LoadPointFile(dlg.GetPathName());
     UpdateData(FALSE);
+}
+
+void CMainDlg::LoadPointFile(const CString& path) {
+    switch (ReadPointFile(path.str(), m_table)) {
+        case LoadResult::Loaded:
+            RememberFolderOf(path);
+            break;
+        case LoadResult::CannotOpen:
+            MessageBox("Not found.", "Failure", MB_ICONERROR);
+            break;
+        case LoadResult::ReadFailed:
+            MessageBox("Cannot read " + path + ". The points were left as they were.", nullptr,
+                       MB_ICONERROR);
+            break;
+    }
+}
+
+// The file dialogs open where the last point file was saved or loaded, also in the next run.
+void CMainDlg::RememberFolderOf(const CString& path) {
+    RememberFileFolder(path.str());
 }
 
 std::optional<ScreenPoint> CMainDlg::ReadCursor() {
@@ -238,12 +326,8 @@ void CMainDlg::MoveCursor(std::int32_t x, std::int32_t y) {
     m_desktop.SetCursorPos(x, y);
 }
 
-void CMainDlg::PressButton(MouseButton button) {
-    m_desktop.PressButton(button);
-}
-
-void CMainDlg::ReleaseButton(MouseButton button) {
-    m_desktop.ReleaseButton(button);
+void CMainDlg::Click(std::int32_t x, std::int32_t y, MouseButton button) {
+    m_desktop.Click(x, y, button);
 }
 
 void CMainDlg::StartTimer(unsigned id, std::uint32_t periodMs) {
@@ -272,7 +356,10 @@ void CMainDlg::ShowMessageBox(const std::string& text, const std::optional<std::
 
 void CMainDlg::PullValues() {
     // Once every box reads again, a new fault is worth a new report.
-    if (UpdateData(TRUE)) m_nReportedControl = 0;
+    if (UpdateData(TRUE)) {
+        m_nReportedControl = 0;
+        m_nHeldControl = 0;
+    }
 }
 
 void CMainDlg::PushValues() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "click_host.h"
+#include "command_line.h"
 #include "point_table.h"
 #include "run_controller.h"
 #include "hyperlink.h"
@@ -21,8 +22,16 @@ public:
     explicit CMainDlg(DesktopInput& desktop, CWnd* pParent = nullptr,
                       HotkeyInstaller installHotkeys = &InstallKeyboardHook);
 
+    // Settings, a point file and a run asked for on the command line, applied once the window
+    // is up. With exitWhenDone the window closes when that run ends: DoModal then returns IDOK,
+    // or IDABORT when the run could not start.
+    void SetStartOptions(const CommandLine& options) { m_start = options; }
+
     // Read access for tests.
     const RunController& Run() const { return m_run; }
+
+    // Ends a run at once, with nothing shown: the program is about to end.
+    void EndRunNow();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -49,8 +58,7 @@ private:
     void AddListLine(const std::string& line) override;
     void RemoveAllLines() override;
     void MoveCursor(std::int32_t x, std::int32_t y) override;
-    void PressButton(MouseButton button) override;
-    void ReleaseButton(MouseButton button) override;
+    void Click(std::int32_t x, std::int32_t y, MouseButton button) override;
     void StartTimer(unsigned id, std::uint32_t periodMs) override;
     void StopTimer(unsigned id) override;
     std::int64_t ReadClock() override;
@@ -61,6 +69,18 @@ private:
     void PushValues() override;
 
     void ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures);
+    void ApplyStartOptions();
+    void CloseIfRunDone();
+    void LoadPointFile(const CString& path);
+    void RememberFolderOf(const CString& path);
+    // Whether the user may be typing into the box: it has the keyboard focus,
+    // or the focus is outside this window (a box or dialog of ours, another program).
+    bool IsBeingEdited(const CWnd* pBox) const;
+    // A pull for an operation that needs the values: it reports a box that
+    // does not read even while the user is in it.
+    void PullValuesNeeded();
+    // Reports the box whose report waits for the user to leave it, if any.
+    void ReportHeldFailure();
 
     DesktopInput& m_desktop;
     HotkeyInstaller m_installHotkeys;
@@ -72,7 +92,14 @@ private:
     BOOL m_bAlwaysTop = 0;
     HICON m_hIcon;
 
+    CommandLine m_start;
+    bool m_bStartRunPending = false;  // the command line's run is yet to end
+
     // The box whose unreadable text was last reported, and that text.
     int m_nReportedControl = 0;
     CString m_strReportedText;
+    // The box that did not read while the user was in it: reported once the
+    // focus moves on, or when Start, Save or Load needs the values.
+    int m_nHeldControl = 0;
+    bool m_bValuesNeeded = false;
 };

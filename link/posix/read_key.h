@@ -2,6 +2,11 @@
 // records which program opens a kind of document, and how to start it.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "shell.h"
+
 // Where a key is looked up.
 enum class KeyRoot {
     // Key: a media type such as "text/html". Value: the desktop file id of its
@@ -23,8 +28,13 @@ constexpr long kKeyAccessDenied = 5;
 constexpr long kKeyBadName = 123;
 constexpr long kKeyValueTooLong = 234;
 
-// Reads the value of `keyName` under `root` into `value`, a buffer of
-// kKeyValueSize bytes, with its terminating zero. A value longer than
-// kKeyValueSize - 1 characters cannot be read. On failure `value` is left as
-// it was. `keyName` and `value` may be the same buffer.
-long ReadKeyDefaultValue(KeyRoot root, const char* keyName, char* value);
+// A value as read: kKeyReadOk with the value, else the failure code and no value.
+struct KeyValue {
+    long code = kKeyNotFound;
+    std::string value;
+};
+
+// Reads the value of `keyName` under `root`. A desktop entry is read at once;
+// the media-type default is asked of the desktop (`xdg-mime`), so its answer
+// comes later. A value longer than kKeyValueSize - 1 characters cannot be read.
+std::unique_ptr<Pending<KeyValue>> ReadKeyDefaultValue(KeyRoot root, const std::string& keyName);

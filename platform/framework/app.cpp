@@ -13,9 +13,9 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-int OpenHelp(const char* path) {
+std::unique_ptr<PendingLaunch> OpenHelp(const char* path) {
     if (const auto& opener = seams::Installed().helpOpener) return opener(path);
-    return ShellOpen(path);
+    return StartShellOpen(path);
 }
 
 }  // namespace
@@ -55,9 +55,9 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
 }
 
 void CWinApp::OnHelp() {
-    if (OpenHelp(m_pszHelpFilePath) <= 32) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP, MB_ICONEXCLAMATION);
-    }
+    m_helpLaunches.Follow(OpenHelp(m_pszHelpFilePath), [](int result) {
+        if (result <= 32) AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP, MB_ICONEXCLAMATION);
+    });
 }
 
 CWinApp* AfxGetApp() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "launches.h"
 #include "msgmap.h"
 #include "text.h"
 #include "wintypes.h"
@@ -38,8 +39,9 @@ public:
     // Kept for the program's start-up sequence; nothing to switch here.
     BOOL Enable3dControlsStatic() { return TRUE; }
 
-    // ID_HELP: opens the help with ShellOpen (shell.h); when that
-    // fails, AfxMessageBox "Failed to launch help." with the exclamation icon.
+    // ID_HELP: opens the help with the desktop's opener (StartShellOpen,
+    // shell.h) and returns at once; when the answer comes and it failed,
+    // AfxMessageBox "Failed to launch help." with the exclamation icon.
     afx_msg void OnHelp();
 
     DECLARE_MESSAGE_MAP()
@@ -47,6 +49,7 @@ public:
 private:
     std::string m_appName;
     std::string m_helpPath;
+    CPendingLaunches m_helpLaunches;
     BOOL m_bNamed;
     friend int AfxWinMain(int argc, char** argv);
 };
@@ -55,9 +58,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
 
-// The program's entry: makes the GUI application, runs theApp's
-// InitInstance (and the message loop if it answered TRUE), then
-// ExitInstance. Returns the exit code.
+// Supplied by the backend: the program's entry, which makes the GUI
+// application, runs theApp's InitInstance (and the message loop if it
+// answered TRUE), then ExitInstance. Returns the exit code.
 int AfxWinMain(int argc, char** argv);
 
 // A box owned by the active dialog or the main window, captioned with the
@@ -65,7 +68,9 @@ int AfxWinMain(int argc, char** argv);
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
 
-// Icon resources: `source` is an image file path or a Qt resource path
-// (":/..."); several calls for one id add sizes (e.g. 16 and 32 pixels).
+// Icon resources, supplied by the backend. `source` is an image file path or
+// a Qt resource path (":/..."); several calls for one id add sizes (e.g. 16
+// and 32 pixels).
 void AfxRegisterIcon(UINT nIDResource, const char* source);
+// The icon registered for the id; null when none is.
 HICON AfxLoadIcon(UINT nIDResource);

@@ -1,5 +1,24 @@
-// What the portable framework code asks of the window backend beyond the
-// CWnd, CDC and CFont members the backend implements. Internal to the framework.
+// The window backend's contract: what the portable framework code calls
+// that a backend (qt/ on Linux, win32/ on Windows) supplies. Internal to the
+// framework.
+//
+// Besides the functions below, a backend defines:
+//  - the CWnd members grouped under "Supplied by the backend" in wnd.h, and
+//    ReleaseCapture, IsWindow and GetKeyState there (on Windows the system's);
+//  - every CFont and CDC member without a body in gdi.h, and GetStockObject,
+//    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
+//    but LoadStandardHandCursor are the system's), and MulDiv (wintypes.h);
+//  - AfxWinMain, AfxRegisterIcon and AfxLoadIcon in app.h;
+//  - the CMenu members (wnd.h): the system's menu on Windows, a list on Qt.
+// The controls (controls.h), dialogs and data exchange are portable.
+// The backend's DefWindowProc carries out the control messages the portable
+// controls send (BM_GETCHECK, BM_SETCHECK, EM_GETSEL, EM_SETSEL, LB_ADDSTRING,
+// LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) and WM_SETFONT,
+// WM_SETICON, WM_NCHITTEST, WM_SETCURSOR, WM_SYSKEYDOWN and WM_SYSCOMMAND.
+//
+// A window handle (HWND) is never reused while the program runs, so a call
+// deferred with a destroyed window's handle finds no window (IsWindow FALSE,
+// CWnd::FromHandle null), whatever windows were made meanwhile.
 #pragma once
 
 #include <functional>
@@ -22,6 +41,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& tmpl, CWnd* owner
 void CentreDialog(CDialog& dialog, CWnd* owner);
 // Shows the dialog and serves events until EndModalLoop is called for it.
 void RunModalLoop(CDialog& dialog);
+// Makes the dialog's RunModalLoop return once the current event is handled.
 void EndModalLoop(CDialog& dialog);
 
 // A modal message box. Returns the answer.
@@ -31,12 +51,9 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path);
 
 // The tooltip's own window, owned by `owner` (destroyed with it).
 bool CreateToolTipWindow(CWnd& tooltip, CWnd* owner);
-
-// A warning sound.
-void Beep();
-
-// The tooltip for a window: show `text` near client point `pt`, or hide.
+// Shows `text` as the tip of window `tool`, near its client point `clientPoint`.
 void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text);
+// Hides the tip that ShowToolTip showed, if any.
 void HideToolTip();
 
 // The executable's path, as the system reports it.
@@ -47,5 +64,7 @@ std::string ExecutablePath();
 bool IsPainting();
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
+// Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.
+void PollFromEventLoop(unsigned periodMs, std::function<bool()> poll);
 
 }  // namespace backend

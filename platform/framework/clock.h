@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "wintypes.h"  // on Windows: without the system's GetCurrentTime macro
+
 class CTime {
 public:
     // Whole seconds since 1970-01-01 UTC; the test clock when one is set.

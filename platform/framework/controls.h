@@ -1,7 +1,9 @@
 // The control classes: static, button, edit, list box and tooltip.
 // Controls come from dialog templates; these objects either are the ones the
 // framework attaches for GetDlgItem, or members that subclass a control with
-// DDX_Control.
+// DDX_Control. All portable (controls.cpp): each operation is a control
+// message that the backend's DefWindowProc carries out, and the tooltip's
+// window is backend.h's.
 #pragma once
 
 #include <string>
@@ -10,17 +12,14 @@
 #include "wnd.h"
 
 // A static control: text (SS_LEFT, SS_CENTER, SS_RIGHT, SS_CENTERIMAGE) or an
-// icon (SS_ICON). Its paint asks the parent for WM_CTLCOLORSTATIC, which the
-// parent hands back to the control (ON_WM_CTLCOLOR_REFLECT): the text colour
-// and background mode set on the context are used, and a hollow brush
-// (NULL_BRUSH) answer leaves the background unpainted. The text is drawn in
-// the control's font (underline included).
+// icon (SS_ICON, the template's text being its resource id). Its paint asks
+// the parent for WM_CTLCOLORSTATIC, which the parent hands back to the control
+// (ON_WM_CTLCOLOR_REFLECT): the text colour and background mode set on the
+// context are used, and a hollow brush (NULL_BRUSH) answer leaves the
+// background unpainted. The text is drawn in the control's font (underline
+// included).
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
-
-public:
-    HICON SetIcon(HICON hIcon);
-    HICON GetIcon() const;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -70,6 +70,25 @@ void ReportAfterPaint(HWND dialog, int nIDC) {
     });
 }
 
+// ParseExchangeUnsigned of a box's text, remembered per box: every message pulls, and the
+// boxes seldom change between two pulls.
+bool ReadNumber(CWnd* dialog, int nIDC, const CString& text, std::uint32_t* number) {
+    auto& readings = dialog->m_exchangeReadings;
+    auto it = std::find_if(readings.begin(), readings.end(),
+                           [nIDC](const CWnd::ExchangeReading& r) { return r.controlId == nIDC; });
+    if (it == readings.end()) {
+        readings.push_back({nIDC, {}, false, 0});
+        it = readings.end() - 1;
+    } else if (it->text == text.str()) {
+        if (it->read) *number = it->value;
+        return it->read;
+    }
+    it->text = text.str();
+    it->read = ParseExchangeUnsigned(it->text, &it->value);
+    if (it->read) *number = it->value;
+    return it->read;
+}
+
 void SetTextIfDiffers(CWnd* control, const char* text) {
     CString current;
     control->GetWindowText(current);
@@ -158,7 +177,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
         CString text;
         control->GetWindowText(text);
         std::uint32_t number = 0;
-        if (!ParseExchangeUnsigned(text.str(), &number)) {
+        if (!ReadNumber(pDX->m_pDlgWnd, nIDC, text, &number)) {
             const BOOL report = pDX->m_pDlgWnd->OnDataExchangeFailure(nIDC);
             if (report && backend::IsPainting()) {
                 // A modal box cannot open inside the toolkit's painting: the

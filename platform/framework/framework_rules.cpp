@@ -64,18 +64,6 @@ int CompareListBoxText(const std::string& a, const std::string& b) {
     return primary != 0 ? primary : CompareWeights(a, b, false);
 }
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t magnitude = product < 0 ? -product : product;
-    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
-    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
-    const bool negative = (product < 0) != (c < 0);
-    const std::int64_t result = negative ? -rounded : rounded;
-    if (result > INT32_MAX || result < INT32_MIN) return -1;
-    return static_cast<int>(result);
-}
-
 DialogBaseUnits BaseUnitsFromFont(int alphabetWidth, int fontHeight) {
     return DialogBaseUnits{(alphabetWidth + 26) / 52, fontHeight};
 }

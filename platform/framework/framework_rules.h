@@ -24,9 +24,6 @@ bool ParseExchangeUnsigned(const std::string& windowText, std::uint32_t* value);
 // before letters.
 int CompareListBoxText(const std::string& a, const std::string& b);
 
-// a * b / c rounded half away from zero; -1 when c is 0.
-int MulDiv(int a, int b, int c);
-
 // A dialog font's base units: the average character width (the width of the
 // 52 letters A-Z a-z divided by 52, rounded) and the font height.
 struct DialogBaseUnits {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "shell.h"
 #include "wintypes.h"
 
 class CWnd;
@@ -27,8 +29,8 @@ struct Hooks {
     std::function<void(UINT type)> beep;
     // A clock set by hand; nullopt means the real one.
     std::function<std::optional<std::int64_t>()> clock;
-    // Opens the help in place of the desktop's opener; returns a launch result.
-    std::function<int(const char* path)> helpOpener;
+    // Opens the help in place of the desktop's opener.
+    std::function<std::unique_ptr<PendingLaunch>(const char* path)> helpOpener;
     // The action to run inside the next modal loop once its dialog is up, if any.
     std::function<std::function<void(CDialog&)>()> takeModalAction;
 };

@@ -30,7 +30,8 @@ typedef std::uintptr_t UINT_PTR;
 typedef DWORD COLORREF;
 #define _T(x) x
 
-// Opaque handles. Each backend defines the structures behind them.
+// Opaque handles. A backend defines the structures behind them or takes the values as
+// keys of its own (the Qt backend's window handles are serials, never reused).
 struct WindowHandle;
 struct IconHandle;
 struct CursorHandle;
@@ -297,8 +298,20 @@ struct OPENFILENAME {
 #define OFN_PATHMUSTEXIST 0x00000800u
 #define OFN_FILEMUSTEXIST 0x00001000u
 
+typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+
+// MulDiv as the system has it, for the Qt backend to define (on Windows the
+// system's): a * b / c rounded half away from zero; -1 when c is 0 or the
+// result overflows.
+int MulDiv(int a, int b, int c);
+
 #else
 #include <windows.h>
+#include <windowsx.h>
+// Macros of the system headers that would rename the framework's own
+// CWnd::SubclassWindow and CTime::GetCurrentTime.
+#undef SubclassWindow
+#undef GetCurrentTime
 #endif
 
 // Framework command ids (not part of the system headers on either platform).

@@ -28,94 +28,134 @@ class CFont;
 class CMenu;
 class CDataExchange;
 
-typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 
 public:
-    CWnd();
-    ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
     HWND GetSafeHwnd() const { return m_hWnd; }
 
+    // --- Portable (wnd_common.cpp) -------------------------------------------
+
+    // Attaches this object to control nID of pParent (SubclassWindow).
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    // FindWindow without a class name.
+    static CWnd* FindWindow(LPCTSTR lpszWindowName);
+    // Modal box owned by this window; a null caption means the application's
+    // name. Returns IDOK, IDCANCEL, IDYES or IDNO.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+    // Data exchange: runs DoDataExchange; FALSE when a value failed to read.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    // Called for each queued message of this window or of a child, before
+    // dispatch; TRUE consumes it. The base answers FALSE.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Called when this object subclasses a window, before any of its
+    // messages reach this object's map.
+    virtual void PreSubclassWindow();
+    // The map, then DefWindowProc for what it does not handle. The backend
+    // hands every message of the window to this.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // Asked when an exchange from control nIDC fails to read its value. TRUE
+    // (the base answer) reports it: the message box, then the focus back into
+    // the control with its text selected. FALSE holds the report back: no box,
+    // the focus stays. Either way the exchange stops there and UpdateData
+    // returns FALSE.
+    virtual BOOL OnDataExchangeFailure(int nIDC);
+
+    // Default handling of the message being handled now.
+    LRESULT Default();
+
+    // --- Supplied by the backend ---------------------------------------------
+    // Every member below is defined by the window backend (qt/ or win32/).
+
+    CWnd();            // no window yet
+    ~CWnd() override;  // destroys a window this object attached itself to
+
     // The object attached to a window: its subclassing object, else one the
     // framework keeps for it. Null for a null or destroyed window.
     static CWnd* FromHandle(HWND hWnd);
-    // Only an object that attached itself (a dialog, a subclassing member).
-    static CWnd* FromHandlePermanent(HWND hWnd);
-
     // Attaches this object to an existing window: calls PreSubclassWindow,
     // then the window's messages reach this object's map.
     BOOL SubclassWindow(HWND hWnd);
-    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
-    // Gives the window back to the framework's own object.
-    HWND UnsubclassWindow();
+    // Destroys the window with its controls and the windows it owns.
     BOOL DestroyWindow();
 
-    // Windows by id, parent, style.
+    // The control with that id; null when there is none.
     CWnd* GetDlgItem(int nID) const;
+    // A control's id from its template; 0 for a dialog.
     int GetDlgCtrlID() const;
+    // A control's dialog; a dialog's or tooltip's owner.
     CWnd* GetParent() const;
+    // The dialog a window belongs to (itself for a dialog).
     CWnd* GetTopLevelParent() const;
     DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
     DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band
 
-    // State.
     // Returns nonzero if the window was disabled before.
     BOOL EnableWindow(BOOL bEnable = TRUE);
+    // Whether the window itself is enabled.
     BOOL IsWindowEnabled() const;
     // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_RESTORE; returns
     // nonzero if the window was visible before.
     BOOL ShowWindow(int nCmdShow);
+    // Whether the window and all its parents are shown.
     BOOL IsWindowVisible() const;
-    BOOL IsIconic() const;
 
-    // Text: a dialog's title, a control's label or content.
+    // Sets a dialog's title, a control's label or content.
     void SetWindowText(LPCTSTR lpszString);
+    // The text SetWindowText sets (an edit box's content as typed).
     void GetWindowText(CString& rString) const;
-    // Copies at most nMaxCount - 1 characters and a terminating zero.
-    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
-    int GetWindowTextLength() const;
 
-    // Focus and capture. SetFocus returns the window that had the focus.
+    // Gives the window the keyboard focus; returns the window that had it.
     CWnd* SetFocus();
+    // The window with the keyboard focus, null when it is none of ours.
     static CWnd* GetFocus();
+    // Mouse capture: the window gets the mouse messages; returns the previous holder.
     CWnd* SetCapture();
+    // The window holding the capture, or null.
     static CWnd* GetCapture();
 
     // Geometry, in pixels. A child's position is in its parent's client
     // coordinates; GetWindowRect is in screen coordinates.
+    // Moves and sizes the window (a top-level window by its frame).
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
-    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    // The window's rectangle on screen, frame included.
     void GetWindowRect(LPRECT lpRect) const;
+    // The client area: (0, 0) to its size, inside any border.
     void GetClientRect(LPRECT lpRect) const;
-    void ScreenToClient(LPPOINT lpPoint) const;
+    // A screen rectangle into this window's client coordinates.
     void ScreenToClient(LPRECT lpRect) const;
-    void ClientToScreen(LPPOINT lpPoint) const;
-    void ClientToScreen(LPRECT lpRect) const;
 
     // Z-order bands for SetWindowPos. On X11, wndTopMost is the window
     // manager's "above" state; it neither moves nor resizes the window.
-    static const CWnd wndTop;
     static const CWnd wndTopMost;
     static const CWnd wndNoTopMost;
+    // Band (unless SWP_NOZORDER), position (unless SWP_NOMOVE), size (unless SWP_NOSIZE).
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
 
     // Drawing.
     CFont* GetFont() const;  // null when the window draws with the system font
+    // WM_SETFONT: the window draws its text in pFont (null: the system font).
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    // The whole client area is to be painted again.
     void Invalidate(BOOL bErase = TRUE);
+    // A client rectangle (null: all of it) is to be painted again.
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    // Paints what is invalid now, before returning.
     void UpdateWindow();
     // A display context for measuring; give it back with ReleaseDC.
     CDC* GetDC();
+    // Gives back a context from GetDC; 1 when it was one.
     int ReleaseDC(CDC* pDC);
+    // WM_SETICON: the window's big or small icon; returns the previous one.
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
-    HICON GetIcon(BOOL bBigIcon) const;
 
     // The window's system menu (on Linux its context menu, also opened with
     // Alt+Space); its items send WM_SYSCOMMAND with the item id. FALSE gives
@@ -133,48 +173,32 @@ public:
     // period the backend allows; periods above 0x7FFFFFFF ms are clamped. An
     // existing timer with the same id is replaced. lpfnTimer must be null.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
+    // Stops the timer; FALSE when there is no such timer.
     BOOL KillTimer(UINT_PTR nIDEvent);
-
-    // Modal box owned by this window; a null caption means the application's
-    // name. Returns IDOK, IDCANCEL, IDYES or IDNO.
-    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // Our own top-level windows by whole title, letter case disregarded
     // (ASCII). The class name is not looked at.
     static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
-    static CWnd* FindWindow(LPCTSTR lpszWindowName);
-    // Native (X11) window id of the window, 0 if none; and the reverse for
-    // our own top-level windows.
+    // Native (X11) window id of the window, 0 if none.
     std::uintptr_t GetNativeWindowId() const;
+    // The reverse, for our own top-level windows.
     static CWnd* FromNativeWindowId(std::uintptr_t nativeId);
 
-    // Data exchange: runs DoDataExchange; FALSE when a value failed to read.
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
-
-    // Called for each queued message of this window or of a child, before
-    // dispatch; TRUE consumes it. The base answers FALSE.
-    virtual BOOL PreTranslateMessage(MSG* pMsg);
-    // Called when this object subclasses a window, before any of its
-    // messages reach this object's map.
-    virtual void PreSubclassWindow();
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     // The backend's own handling of a message.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual void DoDataExchange(CDataExchange* pDX);
-    // Asked when an exchange from control nIDC fails to read its value. TRUE
-    // (the base answer) reports it: the message box, then the focus back into
-    // the control with its text selected. FALSE holds the report back: no box,
-    // the focus stays. Either way the exchange stops there and UpdateData
-    // returns FALSE.
-    virtual BOOL OnDataExchangeFailure(int nIDC);
 
-    // Default handling of the message being handled now.
-    LRESULT Default();
+    // What the data exchange last read from each number box of this window: a box whose
+    // text has not changed since is not parsed again (dialog.cpp).
+    struct ExchangeReading {
+        int controlId;
+        std::string text;
+        bool read;
+        std::uint32_t value;
+    };
+    std::vector<ExchangeReading> m_exchangeReadings;
 
 protected:
-    // Handlers the maps can name; each runs the default handling.
+    // Handlers the maps can name; each runs the default handling (portable).
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
@@ -198,15 +222,21 @@ private:
     const AFX_MSGCALL* m_pCurrentMsg = nullptr;  // being handled, for Default()
 };
 
+#ifndef _WIN32
+// Supplied by the backend, like the members above; on Windows the system's:
 // Releases the mouse capture, whoever holds it.
 BOOL ReleaseCapture();
-// Whether the window exists.
+// Whether the window exists. A handle is never reused, so a destroyed
+// window's handle stays FALSE after other windows are made.
 BOOL IsWindow(HWND hWnd);
 // Key state at the time of the message being handled: the high bit (a
 // negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
 SHORT GetKeyState(int nVirtKey);
+#endif
 
-// A menu: the system menu of a window. Items are kept in order.
+// A menu: the system menu of a window. Items are kept in order. The backend
+// defines the members: on Windows they work on the system's menu, on Qt on
+// the items kept here (Items()), which the backend shows.
 class CMenu {
 public:
     struct Item {

@@ -1,5 +1,5 @@
 // The portable half of CWnd: message dispatch through the maps, data
-// exchange entry, default handlers, message boxes, and CMenu.
+// exchange entry, default handlers and message boxes.
 #include "app.h"
 #include "dialog.h"
 #include "seam_state.h"
@@ -134,37 +134,4 @@ void CWnd::OnKeyUp(UINT, UINT, UINT) {
 }
 LRESULT CWnd::OnNcHitTest(CPoint) {
     return Default();
-}
-
-BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
-    if (nFlags & MF_SEPARATOR) {
-        m_items.push_back(Item{nFlags, 0, {}});
-    } else {
-        m_items.push_back(Item{nFlags, nIDNewItem, lpszNewItem ? lpszNewItem : ""});
-    }
-    return TRUE;
-}
-
-int CMenu::GetMenuItemCount() const {
-    return static_cast<int>(m_items.size());
-}
-
-UINT CMenu::GetMenuItemID(int nPos) const {
-    if (nPos < 0 || nPos >= GetMenuItemCount()) return static_cast<UINT>(-1);
-    return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].id);
-}
-
-int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const Item& item = m_items[i];
-        const bool match = (nFlags & MF_BYPOSITION)
-                               ? i == nIDItem
-                               : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
-        if (match) {
-            rString = item.text.c_str();
-            return rString.GetLength();
-        }
-    }
-    rString.Empty();
-    return 0;
 }

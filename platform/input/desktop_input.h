@@ -1,5 +1,5 @@
 // The pointer and the mouse buttons of the desktop: where the pointer is, moving it, and
-// synthetic button presses and releases that land in whatever window lies under it.
+// synthetic clicks that land in whatever window lies under it.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,14 @@ public:
 
     // The pointer's position in screen pixels; nullopt when it cannot be read.
     virtual std::optional<ScreenPoint> GetCursorPos() = 0;
-    // Puts the pointer on (x, y); done when the call returns.
+    // Puts the pointer on (x, y), or on the nearest point of the screen when (x, y) lies outside
+    // it; done when the call returns.
     virtual void SetCursorPos(std::int32_t x, std::int32_t y) = 0;
-    // Press and release where the pointer stands. A backend releases, on its way out, any button
-    // still held down, so no press is ever left without its release.
-    virtual void PressButton(MouseButton button) = 0;
-    virtual void ReleaseButton(MouseButton button) = 0;
+    // Moves the pointer as SetCursorPos does and clicks `button` there. The move, the press and
+    // the release reach the system as one piece, so no end of the program can fall between a
+    // press and its release; sent when the call returns, and taken by the system in the order
+    // sent, without waiting for it to be done.
+    virtual void Click(std::int32_t x, std::int32_t y, MouseButton button) = 0;
 };
 
 // The desktop of the platform the program runs on. Null, with a text for the user in *error,

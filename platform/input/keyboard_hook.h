@@ -1,7 +1,9 @@
-// The desktop-wide ESC and Pause keys. While the program runs they are taken from every other
-// program; each press, release and auto-repeat of them becomes a message (ESC 0x0401 stop,
-// Pause 0x0402 pause, wParam 1, lParam 1) for the window whose whole title matches, letter case
-// not regarded, looked up afresh for every key event. Every other key passes untouched.
+// The desktop-wide ESC and Pause keys, with any modifiers. While the program runs they are taken
+// from every other program; each press, release and auto-repeat of them becomes a message (ESC
+// 0x0401 stop, Pause 0x0402 pause, wParam 1, lParam 1) for the window whose whole title matches,
+// letter case not regarded, looked up afresh for every key event. The messages reach the window
+// from the event loop, in order, after the watch has returned from the system's call, never
+// inside it. Every other key passes untouched.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,14 @@
 #include <string>
 #include <vector>
 
-// A key that could not be taken. The program runs on without it.
+// A key that could not be taken, or not wholly. The program runs on without what is lost.
 struct HotkeyFailure {
     unsigned vk;          // 27 for ESC, 19 for Pause
-    std::string keyName;  // "ESC" or "Pause"
+    std::string keyName;  // "ESC" or "Pause"; a combination ("Alt+ESC") when only that is lost
     std::string reason;   // for the user, e.g. "another program already holds this key"
+    // The key still stops or pauses a run, only it is not kept from other programs (it is
+    // listened to, not taken). Such a key never reaches the program's own windows either.
+    bool listened = false;
 };
 
 // Hands a key's message to one of this program's own windows titled `title`, synchronously: the

@@ -1,5 +1,7 @@
 // Opening documents and addresses with the desktop, and starting programs
-// without a shell.
+// without a shell. Nothing here waits for a program: a start returns at once
+// with its work under way (Pending), and the caller polls that from its event
+// loop until the answer has come.
 //
 // Launch results follow the shell's convention: above 32 when the target was
 // handed over, else a failure code with the shell's meaning (0 out of
@@ -10,38 +12,67 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Work under way whose answer comes later. Poll takes in what has happened so
+// far and returns at once: the answer once it is known (and the same answer
+// on every later call), else nullopt. Destroying it stops following the work;
+// a program it started goes on by itself.
+template <typename Result>
+class Pending {
+public:
+    virtual ~Pending() = default;
+    virtual std::optional<Result> Poll() = 0;
+};
+
+// Work whose answer was known when it began, e.g. a start refused at once.
+template <typename Result>
+class Known final : public Pending<Result> {
+public:
+    explicit Known(Result result) : m_result(std::move(result)) {}
+    std::optional<Result> Poll() override { return m_result; }
+
+private:
+    Result m_result;
+};
+
+// A start or an opening; its answer is a launch result.
+using PendingLaunch = Pending<int>;
+
+inline std::unique_ptr<PendingLaunch> KnownLaunch(int result) {
+    return std::make_unique<Known<int>>(result);
+}
 
 // What a successful start returns.
 constexpr int kLaunchStarted = 33;
 
-// How long ShellOpen waits for the opener to report a failure.
+// How long an opening gives the opener to report a failure.
 constexpr std::chrono::milliseconds kShellOpenWait{2000};
 
 // Opens a document or an address with the desktop's opener (`xdg-open target`
-// on Linux). Waits up to kShellOpenWait for the opener to end; one that is
-// still running then is taken to be showing the target.
-int ShellOpen(const char* target);
+// on Linux). The answer is known when the opener ends, or once `wait` has
+// passed: an opener still running then is taken to be showing the target.
+std::unique_ptr<PendingLaunch> StartShellOpen(const char* target,
+                                              std::chrono::milliseconds wait = kShellOpenWait);
 
 // The opener's exit status as a launch result (0 → kLaunchStarted).
 int OpenerStatusToLaunchResult(int status);
 
 // Starts argv[0] (looked up on PATH unless it holds a '/') with the other
-// elements as its arguments, one each, and returns as soon as the program
-// runs: kLaunchStarted, or the failure code of a start that failed.
-int StartProgram(const std::vector<std::string>& argv);
+// elements as its arguments, one each. The answer is known as soon as the
+// program runs (kLaunchStarted) or its start has failed (the failure code).
+std::unique_ptr<PendingLaunch> StartProgram(const std::vector<std::string>& argv);
 
-struct ProgramRun {
-    int launch = 0;      // kLaunchStarted, or the failure code of the start
-    bool ended = false;  // the program ended before the deadline
-    int status = 0;      // when ended: its exit status, 128 + signal if killed
-};
-
-// Starts argv like StartProgram and waits up to `wait` for it to end.
-ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds wait);
+// A program's standard output, when it ended in time with status 0; nullopt
+// when it did not (no start, a failure status, still running at the deadline).
+using ProgramOutput = std::optional<std::string>;
 
 // Runs argv for at most `wait` and collects its standard output, keeping at
-// most `limit` bytes. True when it ended in time with status 0.
-bool ReadProgramOutput(const std::vector<std::string>& argv, std::chrono::milliseconds wait,
-                       std::size_t limit, std::string* output);
+// most `limit` bytes.
+std::unique_ptr<Pending<ProgramOutput>> ReadProgramOutput(const std::vector<std::string>& argv,
+                                                          std::chrono::milliseconds wait,
+                                                          std::size_t limit);

@@ -65,7 +65,7 @@ void Install() {
             dialog.IsOpenDialog() != FALSE, dialog.m_ofn.lpstrTitle ? dialog.m_ofn.lpstrTitle : "",
             dialog.m_ofn.lpstrFilter ? dialog.m_ofn.lpstrFilter : "",
             dialog.m_ofn.lpstrDefExt ? dialog.m_ofn.lpstrDefExt : "", dialog.GetInitialFileName(),
-            dialog.m_ofn.Flags});
+            dialog.m_ofn.lpstrInitialDir ? dialog.m_ofn.lpstrInitialDir : "", dialog.m_ofn.Flags});
         if (s.fileAnswers.empty()) return IDCANCEL;
         QueuedAnswer next = std::move(s.fileAnswers.front());
         s.fileAnswers.pop_front();
@@ -79,7 +79,7 @@ void Install() {
     hooks.clock = [] { return State().clock; };
     hooks.helpOpener = [](const char* path) {
         const auto& opener = State().helpOpener;
-        return opener ? opener(path) : ShellOpen(path);
+        return opener ? KnownLaunch(opener(path)) : StartShellOpen(path);
     };
     hooks.takeModalAction = [] { return testing_internal::TakeModalAction(); };
 }

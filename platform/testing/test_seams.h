@@ -46,7 +46,8 @@ struct FileDialogRecord {
     std::string title;   // m_ofn.lpstrTitle, empty when null
     std::string filter;  // as given to CFileDialog
     std::string defExt;
-    std::string fileName;  // the initial file name
+    std::string fileName;    // the initial file name
+    std::string initialDir;  // m_ofn.lpstrInitialDir, empty when null
     DWORD flags;
 };
 // While scripted, no dialog is shown: each is recorded and takes the next
@@ -58,8 +59,9 @@ void QueueFileDialogCancel(std::function<void()> whileOpen = {});
 const std::vector<FileDialogRecord>& FileDialogs();
 
 // --- Help -----------------------------------------------------------------
-// What CWinApp::OnHelp opens the help with (default: ShellOpen); returns a
-// launch result, above 32 for success. An empty function restores the default.
+// What CWinApp::OnHelp opens the help with (default: StartShellOpen); returns
+// a launch result, above 32 for success, which reaches OnHelp through the
+// event loop as a real opener's would. An empty function restores the default.
 void SetHelpOpener(std::function<int(const char* path)> opener);
 
 // --- Clock -----------------------------------------------------------------
@@ -75,6 +77,16 @@ bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent);
 bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent);
 // The period the timer runs at (after clamping); nullopt when not set.
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent);
+// The deadline of the timer's next tick on the timers' monotonic clock, in
+// nanoseconds; nullopt when not set.
+std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent);
+// The timers' monotonic clock set by hand, in nanoseconds. A timer started
+// while it is set waits on this clock alone: each SetTimerClock ticks every
+// such timer whose deadline it reaches once, as a late wake-up would (the
+// tick goes through pre-translation and the map). UseRealTimerClock goes
+// back to the real clock; timers started meanwhile no longer tick.
+void SetTimerClock(std::int64_t nowNs);
+void UseRealTimerClock();
 
 // --- Modal dialogs ---------------------------------------------------------
 // The next DoModal runs `action` inside its modal loop once the dialog is
@@ -108,8 +120,13 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id);
 bool IsSystemMenuOpen(CWnd* pWnd);
 
 // --- Looking at windows ----------------------------------------------------
-// How many times the window was invalidated, and whether the last one erased.
+// How many times the window was invalidated (Invalidate, or a new window text), and
+// whether the last one erased.
 int InvalidationCount(const CWnd* pWnd);
+// How many paint messages the window got.
+int PaintCount(const CWnd* pWnd);
+// The window's controls, in template order.
+std::vector<CWnd*> Children(const CWnd* pWnd);
 bool LastInvalidationErased(const CWnd* pWnd);
 // Whether the pointing hand is the window's cursor now.
 bool ShowsHandCursor(const CWnd* pWnd);

@@ -35,10 +35,6 @@ public:
         m_log.clear();
         m_calls.clear();
     }
-    // Whether a button is down now (pressed and not yet released).
-    bool IsHeld(MouseButton button) const {
-        return button == MouseButton::Left ? m_leftHeld : m_rightHeld;
-    }
 
     std::optional<ScreenPoint> GetCursorPos() override {
         if (m_cursorReadFails) return std::nullopt;
@@ -49,13 +45,11 @@ public:
         m_calls.push_back({Action::Move, m_cursor, MouseButton::Left});
         m_log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
     }
-    void PressButton(MouseButton button) override {
-        Held(button) = true;
+    // A click is logged as the move, press and release it is made of.
+    void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
+        SetCursorPos(x, y);
         m_calls.push_back({Action::Down, m_cursor, button});
         m_log.push_back(std::string("down ") + Name(button));
-    }
-    void ReleaseButton(MouseButton button) override {
-        Held(button) = false;
         m_calls.push_back({Action::Up, m_cursor, button});
         m_log.push_back(std::string("up ") + Name(button));
     }
@@ -64,14 +58,9 @@ private:
     static const char* Name(MouseButton button) {
         return button == MouseButton::Left ? "left" : "right";
     }
-    bool& Held(MouseButton button) {
-        return button == MouseButton::Left ? m_leftHeld : m_rightHeld;
-    }
 
     ScreenPoint m_cursor;
     bool m_cursorReadFails = false;
-    bool m_leftHeld = false;
-    bool m_rightHeld = false;
     std::vector<std::string> m_log;
     std::vector<Call> m_calls;
 };

@@ -40,8 +40,12 @@ public:
     void MoveCursor(std::int32_t x, std::int32_t y) override {
         log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
     }
-    void PressButton(MouseButton b) override { log.push_back(std::string("down ") + Name(b)); }
-    void ReleaseButton(MouseButton b) override { log.push_back(std::string("up ") + Name(b)); }
+    // A click reads as what it is made of.
+    void Click(std::int32_t x, std::int32_t y, MouseButton b) override {
+        MoveCursor(x, y);
+        log.push_back(std::string("down ") + Name(b));
+        log.push_back(std::string("up ") + Name(b));
+    }
     void StartTimer(unsigned id, std::uint32_t periodMs) override {
         timers[id] = periodMs;
         log.push_back("timer start " + std::to_string(periodMs));

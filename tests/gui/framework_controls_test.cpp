@@ -9,9 +9,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
-#include "qt_access.h"
 #include "framework_fixture.h"
+#include "qt_access.h"
 
 namespace {
 
@@ -144,6 +145,46 @@ TEST_F(FrameworkGui, CursorRequestsCaptureAndToolTipsServeALinkControl) {
     });
 }
 
+TEST_F(FrameworkGui, TheCaptureTakesNoPointerButGetsOurMouseAndHearsThePointerLeave) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        CProbe& probe = d.m_probe;
+        CWnd* other = d.GetDlgItem(kOther);
+        ASSERT_NE(other, nullptr);
+        probe.SetCapture();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no pointer grab behind the capture";
+
+        // A click on another control is the holder's, and does nothing there.
+        FrameworkTest::Mouse(other, WM_LBUTTONDOWN, CPoint(2, 2));
+        FrameworkTest::Mouse(other, WM_LBUTTONUP, CPoint(2, 2));
+        PumpPending();
+        EXPECT_EQ(probe.buttonDowns, 1);
+        EXPECT_EQ(d.otherClicks, 0);
+
+        // Leaving the holder, or its dialog, hands it a movement where the pointer is;
+        // leaving any other control does not.
+        const QPoint away = QtWidgetOf(&d)->mapToGlobal(QPoint(-40, -50));
+        QCursor::setPos(away);
+        const QPoint expected = QtWidgetOf(&probe)->mapFromGlobal(away);
+        struct Case {
+            CWnd* left;
+            int moves;
+        } const cases[] = {{&probe, 1}, {&d, 1}, {other, 0}};
+        for (const Case& c : cases) {
+            const int before = probe.mouseMoves;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(QtWidgetOf(c.left), &leave);
+            EXPECT_EQ(probe.mouseMoves, before + c.moves) << c.left->GetDlgCtrlID();
+        }
+        EXPECT_EQ(probe.lastMove, CPoint(expected.x(), expected.y()));
+
+        // A disabled dialog keeps no capture for its controls.
+        d.EnableWindow(FALSE);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        d.EnableWindow(TRUE);
+    });
+}
+
 TEST_F(FrameworkGui, WindowsAreFoundByTitleAndNativeId) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
@@ -177,6 +218,36 @@ TEST_F(FrameworkGui, AlwaysOnTopChangesTheBandOnly) {
         d.GetWindowRect(&after);
         EXPECT_EQ(after, before);
     });
+}
+
+// What opens for an always-on-top window joins its band (else another program's window in
+// that band could hide it); what opens for an ordinary window does not.
+TEST_F(FrameworkGui, DialogsAndBoxesOfAnAlwaysOnTopWindowOpenInItsBand) {
+    FrameworkTest::ScriptMessageBoxes(false);  // the real box, closed from its own loop
+    for (const bool topmost : {true, false}) {
+        SCOPED_TRACE(topmost ? "always on top" : "ordinary");
+        CTestDlg dlg;
+        dlg.RunWith([&](CTestDlg& d) {
+            d.SetWindowPos(topmost ? &CWnd::wndTopMost : &CWnd::wndNoTopMost, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE);
+            CTestDlg child(&d);
+            child.RunWith([&](CTestDlg& c) {
+                EXPECT_EQ((c.GetExStyle() & WS_EX_TOPMOST) != 0, topmost);
+                EXPECT_EQ(QtWidgetOf(&c)->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                          topmost);
+            });
+            std::optional<bool> boxOnTop;
+            QTimer::singleShot(0, [&] {
+                PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr) return;
+                boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                box->close();
+            });
+            d.MessageBox("In the band?", "Box", MB_OK);
+            EXPECT_EQ(boxOnTop, std::optional<bool>(topmost));
+        });
+    }
 }
 
 TEST_F(FrameworkGui, SystemMenuItemsSendSystemCommands) {
@@ -243,6 +314,69 @@ TEST_F(FrameworkGui, SortedListAndDigitOnlyEdit) {
         FrameworkTest::PressKey('V', FrameworkTest::ModControl);  // pasting is not filtered
         edit->GetWindowText(typed);
         EXPECT_EQ(typed, "5 7x");
+    });
+}
+
+// An edit whose text changes repaints alone: it paints opaquely over what lies beneath it
+// (the dialog and group boxes), drawn as it would show through, also after what lies
+// beneath has changed. An edit with another kind of control beneath it stays transparent.
+TEST_F(FrameworkGui, EditsOverGroupBoxesPaintOpaquelyAndLookAsTheyWouldShowThrough) {
+    constexpr int kLayers = 9002, kBox = 1201, kFramed = 1202, kBare = 1203, kUnder = 1204,
+                  kOverStatic = 1205;
+    RegisterDialogTemplate({kLayers,
+                            0,
+                            0,
+                            140,
+                            90,
+                            DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
+                            0,
+                            "Layers",
+                            "MS Sans Serif",
+                            8,
+                            {
+                                {kBox, ControlClass::Button, "Box", 5, 5, 80, 55, BS_GROUPBOX},
+                                {kFramed, ControlClass::Edit, "12", 12, 18, 40, 14,
+                                 ES_NUMBER | WS_BORDER},
+                                {kBare, ControlClass::Edit, "34", 12, 38, 40, 12, ES_READONLY},
+                                {kUnder, ControlClass::Static, "beneath", 90, 66, 40, 8, SS_LEFT},
+                                {kOverStatic, ControlClass::Edit, "56", 96, 64, 40, 12,
+                                 ES_READONLY},
+                            }});
+    CTestDlg dlg(nullptr, kLayers);
+    dlg.RunWith([&](CTestDlg& d) {
+        QWidget* framed = QtWidgetOf(d.GetDlgItem(kFramed));
+        QWidget* bare = QtWidgetOf(d.GetDlgItem(kBare));
+        EXPECT_TRUE(framed->testAttribute(Qt::WA_OpaquePaintEvent));
+        EXPECT_TRUE(bare->testAttribute(Qt::WA_OpaquePaintEvent));
+        EXPECT_FALSE(QtWidgetOf(d.GetDlgItem(kOverStatic))->testAttribute(Qt::WA_OpaquePaintEvent));
+        auto showingThrough = [&] {
+            framed->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            bare->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            const QImage image = Grab(d);
+            framed->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            bare->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            return image;
+        };
+        EXPECT_EQ(Grab(d), showingThrough());
+
+        // A new text shows in the very next paint.
+        const QImage before = Grab(d);
+        d.GetDlgItem(kBare)->SetWindowText("77");
+        EXPECT_NE(Grab(d), before);
+        d.GetDlgItem(kBare)->SetWindowText("34");
+        EXPECT_EQ(Grab(d), before);
+
+        // The box's frame now runs beneath both edits.
+        CRect box;
+        d.GetDlgItem(kBox)->GetWindowRect(&box);
+        d.ScreenToClient(&box);
+        CRect edit;
+        d.GetDlgItem(kFramed)->GetWindowRect(&edit);
+        d.ScreenToClient(&edit);
+        d.GetDlgItem(kBox)->MoveWindow(edit.left + edit.Width() / 2, box.top, box.Width(),
+                                       box.Height(), TRUE);
+        PumpPending();
+        EXPECT_EQ(Grab(d), showingThrough());
     });
 }
 

@@ -86,14 +86,67 @@ TEST_F(FrameworkGui, QueuedMessagesArePreTranslatedFromTheControlUpBeforeDispatc
     }
 }
 
-TEST_F(FrameworkGui, RealTimersTickThroughPreTranslation) {
+// On the real clock, every deadline the timer waits for lies on the grid of its first one.
+TEST_F(FrameworkGui, RealTimersTickThroughPreTranslationOnTheirDeadlineGrid) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
+        constexpr std::int64_t kPeriod = 1000000;  // 1 ms in ns
         d.SetTimer(3, 1, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return d.timerTicks >= 3; }));
+        const std::int64_t first = FrameworkTest::TimerDeadline(&d, 3).value();
+        std::vector<std::int64_t> deadlines{first};
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::int64_t now = FrameworkTest::TimerDeadline(&d, 3).value();
+            if (now != deadlines.back()) deadlines.push_back(now);
+            return d.timerTicks >= 5;
+        }));
         d.KillTimer(3);
-        EXPECT_GE(Entries(d.log, WM_TIMER).size(), 3u);
+        EXPECT_GE(Entries(d.log, WM_TIMER).size(), 5u);
         EXPECT_EQ(d.timerIds.front(), 3u);
+        for (size_t i = 1; i < deadlines.size(); ++i) {
+            EXPECT_GT(deadlines[i], deadlines[i - 1]);
+            EXPECT_EQ((deadlines[i] - first) % kPeriod, 0) << "deadline " << i;
+        }
+    });
+}
+
+// On a clock set by hand: a period counts from the previous deadline however late its tick
+// came, and a tick more than a period late skips to the next deadline of the same grid.
+TEST_F(FrameworkGui, TimerDeadlinesCountFromThePreviousDeadlineAndSkipWhatWasMissed) {
+    constexpr std::int64_t kMs = 1000000;
+    constexpr std::int64_t kStart = 5000 * kMs;
+    FrameworkTest::SetTimerClock(kStart);
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        d.SetTimer(4, 10, nullptr);
+        d.SetTimer(5, 0, nullptr);  // 0 ms runs at 1 ms
+        EXPECT_EQ(FrameworkTest::TimerDeadline(&d, 4), kStart + 10 * kMs);
+        EXPECT_EQ(FrameworkTest::TimerDeadline(&d, 5), kStart + 1 * kMs);
+        d.KillTimer(5);
+        d.log.clear();
+        struct Step {
+            std::int64_t clock;
+            int ticks;
+            std::int64_t next;
+        };
+        const Step steps[] = {
+            {kStart + 10 * kMs - 1, 0, kStart + 10 * kMs},      // not due yet
+            {kStart + 10 * kMs + kMs / 3, 1, kStart + 20 * kMs},  // late, the grid holds
+            {kStart + 20 * kMs, 1, kStart + 30 * kMs},            // on time
+            {kStart + 45 * kMs, 1, kStart + 50 * kMs},            // 30 and 40 are skipped
+            {kStart + 49 * kMs, 0, kStart + 50 * kMs},
+            {kStart + 50 * kMs, 1, kStart + 60 * kMs},
+        };
+        int ticks = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.clock - kStart);
+            const int before = d.timerTicks;
+            FrameworkTest::SetTimerClock(step.clock);
+            EXPECT_EQ(d.timerTicks - before, step.ticks);
+            EXPECT_EQ(FrameworkTest::TimerDeadline(&d, 4), step.next);
+            ticks += step.ticks;
+        }
+        EXPECT_EQ(Entries(d.log, WM_TIMER).size(), static_cast<size_t>(ticks));
+        d.KillTimer(4);
     });
 }
 
@@ -187,11 +240,14 @@ TEST_F(FrameworkGui, F1ReachesTheApplicationsHelp) {
         FrameworkTest::PressKey(VK_F1);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], AfxGetApp()->m_pszHelpFilePath);
-        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty());
 
+        // A failure is told once its answer has come through the event loop.
         answer = 2;
         FrameworkTest::QueueMessageBoxAnswer(IDOK);
         FrameworkTest::PressKey(VK_F1);
+        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty()) << "not inside the key's handling";
+        ASSERT_TRUE(
+            FrameworkTest::PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }));
         ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
         const auto& box = FrameworkTest::MessageBoxes()[0];
         EXPECT_EQ(box.text, "Failed to launch help.");
@@ -341,6 +397,19 @@ TEST_F(FrameworkGui, PullReadsControlsAndClicksChangeThemFirst) {
         Button(d, kRadioA)->SetCheck(BST_UNCHECKED);
         ASSERT_TRUE(d.UpdateData(TRUE));
         EXPECT_EQ(d.m_radio, -1);
+
+        // Each box's last reading is its own, and an unchanged text still sets its value.
+        d.GetDlgItem(kFirst)->SetWindowText("5");
+        d.GetDlgItem(kNumber)->SetWindowText("7");
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        d.GetDlgItem(kFirst)->SetWindowText("7");
+        d.GetDlgItem(kNumber)->SetWindowText("5");
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_first, 7u);
+        EXPECT_EQ(d.m_number, 5u);
+        d.m_first = 99;
+        ASSERT_TRUE(d.UpdateData(TRUE));
+        EXPECT_EQ(d.m_first, 7u);
     });
 }
 
@@ -418,6 +487,37 @@ TEST_F(FrameworkGui, APullFailingInAPaintReportsOnceThePaintIsDone) {
     });
 }
 
+// Handles are never reused: a call deferred with the handle of a window that
+// has ended finds no window, though a new window was made meanwhile (one the
+// allocator may well have given the ended window's memory).
+TEST_F(FrameworkGui, ACallDeferredPastItsWindowsEndReachesNoLaterWindow) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        auto first = std::make_unique<CToolTipCtrl>();
+        ASSERT_TRUE(first->Create(&d));
+        const HWND ended = first->m_hWnd;
+        bool ran = false;
+        CWnd* reached = nullptr;
+        BOOL alive = TRUE;
+        QObject scope;  // the call goes with this test's locals, if it has not run
+        QTimer::singleShot(0, &scope, [&ran, &reached, &alive, ended] {
+            ran = true;
+            reached = CWnd::FromHandle(ended);
+            alive = IsWindow(ended);
+        });
+        first.reset();  // its window ends with it
+        CToolTipCtrl second;
+        ASSERT_TRUE(second.Create(&d));
+
+        ASSERT_TRUE(PumpUntil([&ran] { return ran; }));
+        EXPECT_NE(second.m_hWnd, ended);
+        EXPECT_EQ(reached, nullptr);
+        EXPECT_FALSE(alive);
+        EXPECT_TRUE(IsWindow(second.m_hWnd));
+        EXPECT_EQ(CWnd::FromHandle(second.m_hWnd), &second);
+    });
+}
+
 TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
@@ -432,12 +532,24 @@ TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
         edit->GetSel(start, end);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(end, 2);
+        const int invalidated = FrameworkTest::InvalidationCount(edit);
         d.m_number = 56;
         d.UpdateData(FALSE);  // a new text replaces the old, selection and all
         edit->GetSel(start, end);
         EXPECT_EQ(start, end);
         EXPECT_EQ(TextOf(d, kNumber), "56");
+        EXPECT_EQ(FrameworkTest::InvalidationCount(edit), invalidated + 1);
         EXPECT_EQ(d.m_probe.subclassCalls, 1);
+
+        // Setting the text a control already shows does nothing at all.
+        for (CWnd* control : {static_cast<CWnd*>(edit), d.GetDlgItem(kOther),
+                              d.GetDlgItem(kGroupEnd)}) {
+            CString same;
+            control->GetWindowText(same);
+            const int before = FrameworkTest::InvalidationCount(control);
+            control->SetWindowText(same);
+            EXPECT_EQ(FrameworkTest::InvalidationCount(control), before) << same.str();
+        }
     });
 }
 

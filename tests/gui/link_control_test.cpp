@@ -1,7 +1,9 @@
 // The link control on the framework's Qt backend (offscreen): colours, opening
 // by button and key, failure report, tooltip, style changes, hover and
 // capture, hand cursor and fitting. Opening goes through a stand-in opener on
-// PATH that counts its calls, so LaunchUrl runs for real.
+// PATH that counts its calls, so LaunchUrl runs for real; its answer comes
+// through the event loop, which the tests serve until it has come.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,7 @@ class TestLink : public CHyperLink {
 public:
     using CHyperLink::CtlColor;
     using CHyperLink::m_dwLinkStyle;
+    using CHyperLink::m_launches;
     using CHyperLink::m_strLinkUrl;
     using CHyperLink::m_tipLink;
 
@@ -108,7 +111,17 @@ public:
         return TRUE;
     }
     CWnd* OkButton() { return GetDlgItem(IDOK); }
+
+    int ticks = 0;
+
+protected:
+    afx_msg void OnTimer(UINT_PTR) { ++ticks; }
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(LinkDialog, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
 
 class LinkControlTest : public testing::Test {
 protected:
@@ -137,11 +150,12 @@ protected:
         fs::remove_all(root_);
     }
 
-    // The desktop's opener: records each target it is given, then exits with `status`.
-    void SetOpener(int status) {
+    // The desktop's opener: records each target it is given, runs `before`,
+    // then exits with `status`.
+    void SetOpener(int status, const std::string& before = "") {
         const std::string path = root_ + "/xdg-open";
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openedLog() << "'\nexit "
-                            << status << "\n";
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openedLog() << "'\n"
+                            << before << "\nexit " << status << "\n";
         chmod(path.c_str(), 0755);
     }
     std::string openedLog() const { return root_ + "/opened"; }
@@ -153,6 +167,11 @@ protected:
             ++lines;
         }
         return lines;
+    }
+
+    // Serves the event loop until every opening of the link has had its answer.
+    static void WaitForAnswers(TestLink& link) {
+        EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return link.m_launches.Following() == 0; }));
     }
 
     // Runs `body` inside the dialog's modal loop, then ends the dialog.
@@ -250,6 +269,7 @@ TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurp
         EXPECT_EQ(link.TextColour(), kBlue);
         FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(2, 2));
         FrameworkTest::Click(&link);
+        WaitForAnswers(link);
         EXPECT_EQ(Opened(), 1);
         EXPECT_EQ(CWnd::GetFocus(), &link);
         EXPECT_EQ(link.TextColour(), kRed) << "the pointer is still over the link";
@@ -265,8 +285,10 @@ TEST_F(LinkControlTest, FollowOnPressOpensOnceOnTheButtonDown) {
     dialog.beforeAttach = LikeTheMainWindow;
     Run(dialog, [&] {
         FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONDOWN, CPoint(2, 2));
-        EXPECT_EQ(Opened(), 1);
+        EXPECT_EQ(dialog.m_link.m_launches.Following(), 1u);
         FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
+        EXPECT_EQ(dialog.m_link.m_launches.Following(), 1u) << "no second opening";
+        WaitForAnswers(dialog.m_link);
         EXPECT_EQ(Opened(), 1);
     });
 }
@@ -275,12 +297,16 @@ TEST_F(LinkControlTest, WithoutFollowOnPressTheButtonUpOpens) {
     LinkDialog dialog;
     dialog.m_link.SetLinkUrl(kUrl);
     Run(dialog, [&] {
-        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONDOWN, CPoint(2, 2));
-        EXPECT_EQ(Opened(), 0);
-        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
+        TestLink& link = dialog.m_link;
+        FrameworkTest::Mouse(&link, WM_LBUTTONDOWN, CPoint(2, 2));
+        EXPECT_EQ(link.m_launches.Following(), 0u);
+        FrameworkTest::Mouse(&link, WM_LBUTTONUP, CPoint(2, 2));
+        EXPECT_EQ(link.m_launches.Following(), 1u);
+        WaitForAnswers(link);
         EXPECT_EQ(Opened(), 1);
         // The link has the focus, so it is engaged: a button-up alone opens it.
-        FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
+        FrameworkTest::Mouse(&link, WM_LBUTTONUP, CPoint(2, 2));
+        WaitForAnswers(link);
         EXPECT_EQ(Opened(), 2);
     });
 }
@@ -291,8 +317,9 @@ TEST_F(LinkControlTest, SpaceOpensWhenTheKeyReachesTheControl) {
     Run(dialog, [&] {
         dialog.m_link.SetFocus();
         FrameworkTest::PressKey('A');
-        EXPECT_EQ(Opened(), 0);
+        EXPECT_EQ(dialog.m_link.m_launches.Following(), 0u);
         FrameworkTest::PressKey(VK_SPACE);
+        WaitForAnswers(dialog.m_link);
         EXPECT_EQ(Opened(), 1);
     });
 }
@@ -314,12 +341,14 @@ TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedStat
                 EXPECT_EQ(FrameworkTest::Beeps().size(), beeps + 1) << "the beep comes first";
             });
             FrameworkTest::Click(&link);
+            WaitForAnswers(link);
         };
 
         failingClick();
         EXPECT_EQ(link.TextColour(), kBlue);
         SetOpener(0);
         FrameworkTest::Click(&link);
+        WaitForAnswers(link);
         EXPECT_EQ(link.TextColour(), kPurple);
         failingClick();
         EXPECT_EQ(link.TextColour(), kPurple);
@@ -334,6 +363,37 @@ TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedStat
             EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
             EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
         }
+    });
+}
+
+// An opener that takes its time: the window's timer goes on ticking while it
+// runs, and its answer is shown once it has ended.
+TEST_F(LinkControlTest, TheWindowGoesOnWhileTheOpenerRunsAndItsAnswerComesLater) {
+    const std::string hold = root_ + "/hold";
+    ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+    SetOpener(3, "read line < '" + hold + "'");  // then: no handler
+    LinkDialog dialog;
+    dialog.m_link.SetLinkUrl(kUrl);
+    Run(dialog, [&] {
+        TestLink& link = dialog.m_link;
+        dialog.SetTimer(7, 5, nullptr);
+        FrameworkTest::Click(&link);
+        ASSERT_EQ(link.m_launches.Following(), 1u);
+        const int ticksAtClick = dialog.ticks;
+        EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return dialog.ticks >= ticksAtClick + 10; }));
+        EXPECT_EQ(link.m_launches.Following(), 1u) << "the opener still runs";
+        EXPECT_TRUE(FrameworkTest::MessageBoxes().empty());
+
+        const int opener = open(hold.c_str(), O_WRONLY);
+        ASSERT_GE(opener, 0);
+        ASSERT_EQ(write(opener, "go\n", 3), 3);
+        close(opener);
+        FrameworkTest::QueueMessageBoxAnswer(IDOK);
+        WaitForAnswers(link);
+        ASSERT_EQ(FrameworkTest::MessageBoxes().size(), 1u);
+        EXPECT_EQ(FrameworkTest::MessageBoxes()[0].text, LinkErrorText(31));
+        EXPECT_EQ(FrameworkTest::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+        dialog.KillTimer(7);
     });
 }
 

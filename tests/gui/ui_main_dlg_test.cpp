@@ -1,6 +1,7 @@
 // The main window under Qt offscreen, with a recording desktop, a clock set
 // by hand, timers fired by hand and scripted boxes and file dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "fake_desktop.h"
+#include "pipe_rescue.h"
 #include "framework.h"
 #include "test_seams.h"
 #include "link_settings.h"
@@ -29,8 +31,11 @@ KeyboardHook* RecordHookTitle(const std::string& title, std::vector<HotkeyFailur
     return nullptr;
 }
 
-KeyboardHook* FailEsc(const std::string&, std::vector<HotkeyFailure>* failures) {
-    failures->push_back({27, "ESC", "another program already holds this key"});
+// What the next start's key watch reports.
+std::vector<HotkeyFailure> g_hookFailures;
+
+KeyboardHook* ReportFailures(const std::string&, std::vector<HotkeyFailure>* failures) {
+    *failures = g_hookFailures;
     return nullptr;
 }
 
@@ -79,6 +84,7 @@ protected:
     void RunWindow(const std::function<void(CMainDlg&)>& body,
                    HotkeyInstaller hotkeys = &RecordHookTitle) {
         CMainDlg dlg(desktop, nullptr, hotkeys);
+        if (startOptions) dlg.SetStartOptions(*startOptions);
         AfxGetApp()->m_pMainWnd = &dlg;  // as the application makes it
         ft::QueueModalAction([&](CDialog&) {
             // Keys go where the focus is: wait until the window has it.
@@ -105,6 +111,7 @@ protected:
     }
 
     FakeDesktop desktop;
+    std::optional<CommandLine> startOptions;  // as the command line gives them
 };
 
 TEST_F(MainDlgTest, StartsWithTheDefaultsOnViewAndTheFocusOnStart) {
@@ -221,6 +228,50 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
     });
 }
 
+// A period's work costs only what changed: its push sets a new text in the click count
+// alone, and only that field is repainted, not the group box or the dialog behind it. A
+// push with nothing changed invalidates no control.
+TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(3, 4);
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);  // the elapsed time shows from the first tick on
+        dlg.UpdateWindow();  // whatever waits for the frame's end is painted now
+        std::vector<CWnd*> windows = ft::Children(&dlg);
+        windows.push_back(&dlg);
+        CWnd* const clickCount = dlg.GetDlgItem(IDC_CLICK_COUNT);
+        auto counts = [&windows](int (*count)(const CWnd*)) {
+            std::vector<int> each;
+            for (const CWnd* w : windows) each.push_back(count(w));
+            return each;
+        };
+        const std::vector<int> invalidated = counts(&ft::InvalidationCount);
+        const std::vector<int> painted = counts(&ft::PaintCount);
+
+        const int clickCountPainted = ft::PaintCount(clickCount);
+        Tick(dlg);
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
+        // Painted at the end of the screen's frame at the latest.
+        EXPECT_TRUE(ft::PumpUntil([&] { return ft::PaintCount(clickCount) > clickCountPainted; }));
+        const std::vector<int> invalidatedAfter = counts(&ft::InvalidationCount);
+        const std::vector<int> paintedAfter = counts(&ft::PaintCount);
+        for (size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i] == &dlg ? std::string("the dialog")
+                                            : "control " + std::to_string(i));
+            const bool changed = windows[i] == clickCount;
+            EXPECT_EQ(invalidatedAfter[i] - invalidated[i], changed ? 1 : 0);
+            if (changed) {
+                EXPECT_GE(paintedAfter[i] - painted[i], 1);
+            } else {
+                EXPECT_EQ(paintedAfter[i], painted[i]);
+            }
+        }
+
+        dlg.UpdateData(FALSE);
+        EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
+    });
+}
+
 TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(1, 1);
@@ -253,18 +304,21 @@ TEST_F(MainDlgTest, StopAndPauseMessagesStopAndPauseTheRun) {
     });
 }
 
-TEST_F(MainDlgTest, ClickLimitStopsAfterExactlyThatManyClicks) {
+TEST_F(MainDlgTest, ClickLimitEndsTheRunWithItsLastClick) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(7, 8);
         SetText(dlg, IDC_STOP_CLICKS, "3");
         desktop.ClearLog();
         ft::PressKey(VK_RETURN);
-        for (int i = 0; i < 5 && dlg.Run().IsRunning(); ++i) Tick(dlg);
+        Tick(dlg);
+        ASSERT_TRUE(dlg.Run().IsRunning());
+        Tick(dlg);  // the third click ends the run, with no tick more
         EXPECT_FALSE(dlg.Run().IsRunning());
+        EXPECT_FALSE(ft::IsTimerSet(&dlg, IDT_RUN));
+        EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
         int presses = 0;
         for (const auto& e : desktop.Log()) presses += e.rfind("down", 0) == 0;
         EXPECT_EQ(presses, 3);
-        EXPECT_FALSE(desktop.IsHeld(MouseButton::Left));  // every press has its release
         EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
         EXPECT_TRUE(dlg.GetDlgItem(IDC_STOP_CLICKS)->IsWindowEnabled());
     });
@@ -312,12 +366,73 @@ TEST_F(MainDlgTest, AnUnreadableSettingIsReportedOnceUntilItsTextChanges) {
         ft::PressKey(VK_SHIFT);
         EXPECT_EQ(dlg.Run().m_nInterval, 250u);
 
-        // Emptied again: reported again, once.
+        // Emptied again, the focus elsewhere: reported again, once.
+        dlg.GetDlgItem(IDOK)->SetFocus();
         SetText(dlg, IDC_INTERVAL, "");
         ft::QueueMessageBoxAnswer(IDOK);
         ft::PressKey(VK_SHIFT);
         ft::PressKey(VK_SHIFT);
         EXPECT_EQ(ft::MessageBoxes().size(), 2u);
+        SetText(dlg, IDC_INTERVAL, "500");
+    });
+}
+
+// A box the user is typing into is not interrupted while it is empty or half
+// typed: a box that does not read is told once the focus moves on, or when
+// Save, Load or Start needs the values.
+TEST_F(MainDlgTest, ASettingBeingTypedIsToldOnlyWhenLeftOrNeeded) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(7, 8);
+        auto* interval = static_cast<CEdit*>(dlg.GetDlgItem(IDC_INTERVAL));
+        interval->SetFocus();
+        interval->SetSel(0, -1);
+        ft::PressKey(VK_BACK);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "");
+        for (UINT key : {UINT('2'), UINT('5'), UINT('0')}) ft::PressKey(key);
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "250");
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(dlg.Run().m_nInterval, 250u);
+
+        // Typed over and emptied: a new unreadable text, still in the box.
+        const auto emptyTheBox = [&] {
+            interval->SetSel(0, -1);
+            ft::PressKey('9');
+            ft::PressKey(VK_BACK);
+            ASSERT_EQ(Text(dlg, IDC_INTERVAL), "");
+        };
+        const std::vector<std::string> told = {"Please enter a positive integer."};
+
+        // Leaving the box tells it, and the box takes the focus back.
+        emptyTheBox();
+        EXPECT_TRUE(Boxes().empty());
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_TAB);
+        EXPECT_EQ(Boxes(), told);
+        EXPECT_EQ(CWnd::GetFocus(), interval);
+        ft::ClearMessageBoxes();
+
+        // Save and Load tell it before their file dialogs.
+        for (int command : {IDC_SAVE, IDC_LOAD}) {
+            SCOPED_TRACE(command);
+            emptyTheBox();
+            const std::size_t dialogs = ft::FileDialogs().size();
+            ft::QueueMessageBoxAnswer(
+                IDOK, [&] { EXPECT_EQ(ft::FileDialogs().size(), dialogs) << "told first"; });
+            dlg.SendMessage(WM_COMMAND, command, 0);
+            EXPECT_EQ(Boxes(), told);
+            EXPECT_EQ(ft::FileDialogs().size(), dialogs + 1);
+            ft::ClearMessageBoxes();
+        }
+
+        // Enter in the box tells it, then starts with the value read last.
+        emptyTheBox();
+        ft::QueueMessageBoxAnswer(IDOK);
+        ft::PressKey(VK_RETURN);
+        EXPECT_EQ(Boxes(), told);
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(9));
+        dlg.SendMessage(UM_STOP, 1, 1);
         SetText(dlg, IDC_INTERVAL, "500");
     });
 }
@@ -395,6 +510,52 @@ TEST_F(PointFileDlgTest, SaveWritesTheFileThatLoadBringsBack) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(PointFileDlgTest, FileDialogsStartInTheFolderOfTheLastPointFileAlsoInTheNextRun) {
+    fs::create_directories(m_dir / "home");
+    fs::create_directories(m_dir / "saved");
+    setenv("HOME", (m_dir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        ft::QueueFileDialogPath((m_dir / "saved" / "points.XYF").string());
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+        ft::QueueFileDialogCancel();
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+    });
+    RunWindow([&](CMainDlg& dlg) {
+        ft::QueueFileDialogCancel();
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+    });
+    ASSERT_EQ(ft::FileDialogs().size(), 3u);
+    EXPECT_EQ(ft::FileDialogs()[0].initialDir, (m_dir / "home").string());  // nothing kept yet
+    EXPECT_EQ(ft::FileDialogs()[1].initialDir, (m_dir / "saved").string());
+    EXPECT_EQ(ft::FileDialogs()[2].initialDir, (m_dir / "saved").string());
+}
+
+TEST_F(PointFileDlgTest, AFileOnTheCommandLineIsLoadedAsLoadWouldAndItsSettingsApplied) {
+    const std::string path = (m_dir / "points.XYF").string();
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        CaptureAt(5, 6);
+        ft::QueueFileDialogPath(path);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+    });
+    startOptions = ParseCommandLine({"--run", path, "--interval", "40", "--clicks", "7"});
+    RunWindow([&](CMainDlg& dlg) {
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=300 Y=40", "X=5 Y=6"}));
+        EXPECT_EQ(Text(dlg, IDC_INTERVAL), "40");
+        EXPECT_EQ(Text(dlg, IDC_STOP_CLICKS), "7");
+        // The run starts from the event loop, once the window is up.
+        EXPECT_TRUE(ft::PumpUntil([&] { return dlg.Run().IsRunning(); }));
+        EXPECT_EQ(desktop.Log()[0], "move 300,40");
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(40));
+    });
+    startOptions = ParseCommandLine({(m_dir / "missing.XYF").string()});
+    ft::QueueMessageBoxAnswer(IDOK);
+    RunWindow([&](CMainDlg& dlg) { EXPECT_TRUE(ListLines(dlg).empty()); });
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Not found."}));
+}
+
 TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
     const std::string missing = (m_dir / "missing.XYF").string();
     const std::string unwritable = (m_dir / "no" / "such" / "folder.XYF").string();
@@ -427,6 +588,30 @@ TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
         EXPECT_EQ(box.caption, "Failure");
         EXPECT_EQ(box.type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
     }
+}
+
+// A named pipe chosen as a point file: refused at once as unreadable, the
+// points kept, and the window never waits for a writer.
+TEST_F(PointFileDlgTest, APipeIsRefusedAtOnceAsUnreadable) {
+    const std::string pipe = (m_dir / "pipe.XYF").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(1, 2);
+        ft::PressKey(VK_RETURN);
+        PipeRescue rescue(pipe);
+        ft::QueueFileDialogPath(pipe);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_FALSE(rescue.Finish()) << "the load waited for a writer";
+        ASSERT_EQ(Boxes(), (std::vector<std::string>{"Cannot read " + pipe +
+                                                     ". The points were left as they were."}));
+        EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=1, Y=2"}));
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "1");
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        Tick(dlg);
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "2");
+    });
 }
 
 TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {
@@ -463,27 +648,64 @@ TEST_F(MainDlgTest, AlwaysOnTopFollowsTheCheckBox) {
     });
 }
 
-TEST_F(MainDlgTest, KeysThatCannotBeTakenAreToldAtStartUp) {
-    ft::QueueMessageBoxAnswer(IDOK);
-    RunWindow([](CMainDlg&) {}, &FailEsc);
-    ASSERT_EQ(ft::MessageBoxes().size(), 1u);
-    EXPECT_NE(ft::MessageBoxes()[0].text.find("ESC"), std::string::npos);
+TEST_F(MainDlgTest, KeysThatDoNotWorkFullyAreToldAtStartUp) {
+    const char* held = "another program already holds this key";
+    struct Case {
+        std::vector<HotkeyFailure> failures;
+        std::string text;
+        UINT icon;
+    };
+    const Case cases[] = {
+        {{{27, "ESC", held, true}},
+         "Some keys do not work fully for Vantrel:\n\n"
+         "ESC: another program already holds this key. ESC still stops a run, but other programs "
+         "receive it too.\n\nClick OK to go on.",
+         MB_ICONEXCLAMATION},
+        {{{27, "ESC", held, true}, {19, "Pause", "the keyboard has no such key", false}},
+         "Some keys do not work fully for Vantrel:\n\n"
+         "ESC: another program already holds this key. ESC still stops a run, but other programs "
+         "receive it too.\n"
+         "Pause: the keyboard has no such key. Vantrel runs without it.\n\nClick OK to go on.",
+         MB_ICONERROR},
+        {{{19, "Pause", held, true}, {27, "Alt+ESC", held, false}},
+         "Some keys do not work fully for Vantrel:\n\n"
+         "Pause: another program already holds this key. Pause still pauses a run, but other "
+         "programs receive it too.\n"
+         "Alt+ESC: another program already holds this key. Vantrel runs without it.\n\n"
+         "Click OK to go on.",
+         MB_ICONERROR},
+    };
+    for (const Case& c : cases) {
+        ft::ClearMessageBoxes();
+        g_hookFailures = c.failures;
+        ft::QueueMessageBoxAnswer(IDOK);
+        RunWindow([](CMainDlg&) {}, &ReportFailures);
+        ASSERT_EQ(ft::MessageBoxes().size(), 1u);
+        EXPECT_EQ(ft::MessageBoxes()[0].text, c.text);
+        EXPECT_EQ(ft::MessageBoxes()[0].type & (MB_ICONERROR | MB_ICONEXCLAMATION), c.icon);
+    }
+    g_hookFailures.clear();
 }
 
 // F1 opens the help that ships beside the program with the desktop's opener
 // (a stand-in here, first on PATH, that notes what it was given).
 TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
     const fs::path opened = UseStandInOpener();
-    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
-    const std::string target = Contents(opened);
-    EXPECT_EQ(target, std::string(AfxGetApp()->m_pszHelpFilePath) + "\n");
+    const std::string expected = std::string(AfxGetApp()->m_pszHelpFilePath) + "\n";
+    RunWindow([&](CMainDlg&) {
+        ft::PressKey(VK_F1);
+        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == expected; }));
+    });
     EXPECT_EQ(fs::path(AfxGetApp()->m_pszHelpFilePath).filename(),
               std::string(AfxGetAppName()) + ".html");
     EXPECT_TRUE(Boxes().empty());
 
     UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
-    RunWindow([&](CMainDlg&) { ft::PressKey(VK_F1); });
+    RunWindow([&](CMainDlg&) {
+        ft::PressKey(VK_F1);
+        EXPECT_TRUE(ft::PumpUntil([&] { return !Boxes().empty(); }));
+    });
     ASSERT_EQ(Boxes(), (std::vector<std::string>{"Failed to launch help."}));
     EXPECT_EQ(ft::MessageBoxes()[0].type & MB_ICONEXCLAMATION,
               static_cast<UINT>(MB_ICONEXCLAMATION));
@@ -514,15 +736,18 @@ TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
         EXPECT_EQ(ft::ShownToolTipText(), kProductUrl);
         ft::Mouse(link, WM_LBUTTONDOWN, CPoint(2, 2));
         ft::Mouse(link, WM_LBUTTONUP, CPoint(2, 2));
+        // Once, on the button-down.
+        const std::string once = std::string(kProductUrl) + "\n";
+        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == once; }));
     });
-    EXPECT_EQ(Contents(opened), std::string(kProductUrl) + "\n");  // once, on the button-down
     EXPECT_TRUE(Boxes().empty());
 
-    // Nothing to open it with: a beep and the reason.
+    // Nothing to open it with: a beep and the reason, once the answer has come.
     UseEmptyPath();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg& dlg) {
         ft::Mouse(dlg.GetDlgItem(IDC_WEB_LINK), WM_LBUTTONDOWN, CPoint(2, 2));
+        EXPECT_TRUE(ft::PumpUntil([&] { return !Boxes().empty(); }));
     });
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{"Can't open link:\n\nThe specified file was not found."}));

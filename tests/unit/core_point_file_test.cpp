@@ -12,6 +12,9 @@
 
 #include "disk_files.h"
 #include "core_fixture.h"
+#ifndef _WIN32
+#include "pipe_rescue.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -250,10 +253,20 @@ TEST_F(PointFileTest, GappedFileRunsOnlyTheListedPointsAndSavesEveryRecordAgain)
     EXPECT_EQ(Bytes(again), expected);
 }
 
-TEST_F(PointFileTest, LoadThatCannotOpenChangesNothing) {
+TEST_F(PointFileTest, LoadThatCannotOpenOrIsNoRegularFileChangesNothing) {
     CaptureAt(3, 4);
     EXPECT_EQ(Load(PathOf("missing.xyf")), LoadResult::CannotOpen);
-    EXPECT_EQ(Load(m_dir.u8string()), LoadResult::CannotOpen);  // a folder
+    EXPECT_EQ(Load(m_dir.u8string()), LoadResult::ReadFailed);  // a folder
+#ifndef _WIN32
+    {
+        // A pipe with no writer is refused at once, not waited on.
+        const std::string fifo = PathOf("pipe.xyf");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        PipeRescue rescue(fifo);
+        EXPECT_EQ(Load(fifo), LoadResult::ReadFailed);
+        EXPECT_FALSE(rescue.Finish()) << "the load waited for a writer";
+    }
+#endif
     EXPECT_EQ(table.m_nPointCount, 1u);
     EXPECT_EQ(host.list, (std::vector<std::string>{"X=3, Y=4"}));
     EXPECT_EQ(table.LastPoint(), (ScreenPoint{3, 4}));

@@ -5,7 +5,7 @@
 namespace {
 
 enum class State { Idle, Running, Paused };
-enum class Event { Start, Tick, TickAtLimit, Stop, Pause };
+enum class Event { Start, Tick, TickReachingLimit, TickAtLimit, Stop, Pause };
 
 struct TransitionCase {
     const char* name;
@@ -24,6 +24,8 @@ const TransitionCase kTransitions[] = {
     {"PausedStartResumes", State::Paused, Event::Start, true, State::Running, nullptr, 1},
     {"RunningStart", State::Running, Event::Start, true, State::Running, nullptr, 0},
     {"RunningTick", State::Running, Event::Tick, true, State::Running, nullptr, 1},
+    {"RunningTickReachingLimit", State::Running, Event::TickReachingLimit, true, State::Idle,
+     nullptr, 1},
     {"RunningTickAtLimit", State::Running, Event::TickAtLimit, true, State::Idle, nullptr, 0},
     {"RunningStop", State::Running, Event::Stop, true, State::Idle, nullptr, 0},
     {"RunningPause", State::Running, Event::Pause, true, State::Paused,
@@ -66,7 +68,11 @@ TEST_P(RunTransitionTest, FollowsTheStateTable) {
         case Event::Tick:
             run.Tick(IDT_RUN);
             break;
-        case Event::TickAtLimit:
+        case Event::TickReachingLimit:  // the second click of a limit of two
+            SetStopClicks(2);
+            run.Tick(IDT_RUN);
+            break;
+        case Event::TickAtLimit:  // one click made, and the limit is one
             SetStopClicks(1);
             run.Tick(IDT_RUN);
             break;
@@ -177,20 +183,33 @@ TEST_F(RunTest, OtherTimersDoNothing) {
     EXPECT_EQ(run.m_nClickCount, 1u);
 }
 
-TEST_F(RunTest, ClickLimitMakesExactlyThatManyClicksAndShowsThem) {
+// The run ends with the click that reaches the limit, not a period later.
+TEST_F(RunTest, ClickLimitEndsTheRunWithItsLastClick) {
     for (std::uint32_t limit : {1u, 3u}) {
         SCOPED_TRACE(limit);
         ClearPoints();
         host.log.clear();
+        host.enableCalls.clear();
         CaptureAt(6, 7);
         SetStopClicks(limit);
+        host.clock = 100;
         run.Start();
-        for (int i = 0; i < 10 && run.IsRunning(); ++i) run.Tick(IDT_RUN);
+        for (std::uint32_t click = 2; click <= limit; ++click) {
+            EXPECT_TRUE(run.IsRunning()) << "before click " << click;
+            host.clock += 1;
+            run.Tick(IDT_RUN);
+        }
         EXPECT_FALSE(run.IsRunning());
         EXPECT_EQ(Presses(host.log), static_cast<int>(limit));
         EXPECT_EQ(host.controls.clickCount, limit);
+        EXPECT_EQ(host.controls.elapsed, limit == 1 ? "" : "00:00:0" + std::to_string(limit - 1));
         EXPECT_EQ(host.timers.count(IDT_RUN), 0u);
         EXPECT_TRUE(host.runControlsEnabled);
+        // A limit of one never starts the timer or takes the controls away.
+        if (limit == 1) {
+            EXPECT_EQ(host.log, (std::vector<std::string>{"move 6,7", "down left", "up left"}));
+            EXPECT_TRUE(host.enableCalls.empty());
+        }
     }
 }
 

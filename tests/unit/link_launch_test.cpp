@@ -1,6 +1,8 @@
 // Opening the link with real processes: stand-ins for the desktop's opener,
 // its media-type query and a browser, written into a sandbox that PATH and the
 // XDG data folders point at. Each stand-in records the arguments it was given.
+// Nothing waits for a program, so the tests poll for the answers as an event
+// loop would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,6 +28,32 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
+
+// Polls until the answer has come (as the window's event loop does).
+template <typename Result>
+Result AnswerOf(const std::unique_ptr<Pending<Result>>& pending) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        if (std::optional<Result> answer = pending->Poll()) return *answer;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "no answer";
+            return Result{};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int ShellOpen(const char* target) {
+    return AnswerOf(StartShellOpen(target));
+}
+
+int LaunchUrlResult(const char* address) {
+    return AnswerOf(LaunchUrl(address, 5));
+}
+
+KeyValue ReadKey(KeyRoot root, const std::string& name) {
+    return AnswerOf(ReadKeyDefaultValue(root, name));
+}
 
 class SavedEnv {
 public:
@@ -159,12 +187,26 @@ TEST_F(ShellOpenTest, TellsWhyTheOpenerCouldNotStart) {
     EXPECT_EQ(ShellOpen(nullptr), 2);
 }
 
-TEST_F(ShellOpenTest, AnOpenerStillRunningAtTheDeadlineIsShowingTheTarget) {
+TEST_F(ShellOpenTest, TheAnswerComesWhenTheOpenerEndsOrItsWaitIsOver) {
     const std::string fifo = root_ + "/hold";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     WriteStandIn("xdg-open", "read line < '" + fifo + "'\nexit 4");
-    EXPECT_EQ(ShellOpen("https://a.example/"), kLaunchStarted);
-    // Still waiting for a writer: let it go.
+
+    // Held: no answer yet, and the start did not wait for one.
+    const auto failing = StartShellOpen("https://a.example/", std::chrono::seconds(60));
+    ASSERT_TRUE(WaitForArgs(logOf("xdg-open")));
+    EXPECT_EQ(failing->Poll(), std::nullopt);
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "go\n", 3), 3);
+    close(writer);
+    EXPECT_EQ(AnswerOf(failing), 27) << "the failure it ended with";
+    EXPECT_EQ(failing->Poll(), std::optional<int>(27)) << "and the same answer again";
+
+    // Still running once its wait is over: taken to be showing the target.
+    fs::remove(logOf("xdg-open"));
+    const auto showing = StartShellOpen("https://a.example/", std::chrono::milliseconds(100));
+    EXPECT_EQ(AnswerOf(showing), kLaunchStarted);
     const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     EXPECT_GE(fd, 0) << "the opener had ended";
     if (fd >= 0) close(fd);
@@ -176,56 +218,62 @@ using ReadKeyTest = LaunchSandbox;
 
 TEST_F(ReadKeyTest, MimeDefaultIsWhatTheQueryPrints) {
     WriteStandIn("xdg-mime", "printf ' browser.desktop \\nsecond.desktop\\n'");
-    char value[kKeyValueSize] = "text/html";
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::MimeDefaults, value, value), kKeyReadOk);
-    EXPECT_STREQ(value, "browser.desktop");
+    const KeyValue value = ReadKey(KeyRoot::MimeDefaults, "text/html");
+    EXPECT_EQ(value.code, kKeyReadOk);
+    EXPECT_EQ(value.value, "browser.desktop");
     EXPECT_EQ(ReadArgs(logOf("xdg-mime")), (Args{"query", "default", "text/html"}));
 }
 
 TEST_F(ReadKeyTest, MimeDefaultFailsWithoutAnAnswer) {
-    char value[kKeyValueSize] = "untouched";
-    EXPECT_NE(ReadKeyDefaultValue(KeyRoot::MimeDefaults, kWebPageType, value), kKeyReadOk);
+    EXPECT_NE(ReadKey(KeyRoot::MimeDefaults, kWebPageType).code, kKeyReadOk);
     WriteStandIn("xdg-mime", "printf 'browser.desktop\\n'; exit 1");
-    EXPECT_NE(ReadKeyDefaultValue(KeyRoot::MimeDefaults, kWebPageType, value), kKeyReadOk);
+    EXPECT_NE(ReadKey(KeyRoot::MimeDefaults, kWebPageType).code, kKeyReadOk);
     WriteStandIn("xdg-mime", "printf '\\n'");
-    EXPECT_NE(ReadKeyDefaultValue(KeyRoot::MimeDefaults, kWebPageType, value), kKeyReadOk);
-    EXPECT_STREQ(value, "untouched");
+    const KeyValue empty = ReadKey(KeyRoot::MimeDefaults, kWebPageType);
+    EXPECT_NE(empty.code, kKeyReadOk);
+    EXPECT_EQ(empty.value, "");
 }
 
 TEST_F(ReadKeyTest, DesktopEntryIsLookedForInTheDataFoldersInOrder) {
     WriteDesktopFile(dataDir(), "both.desktop", "Exec=system %u\n");
     WriteDesktopFile(dataHome(), "both.desktop", "Exec=home %u\n");
     WriteDesktopFile(dataDir(), "system.desktop", "Exec=system-only %u\n");
-    char value[kKeyValueSize];
-    std::strcpy(value, "both.desktop");
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, value, value), kKeyReadOk);
-    EXPECT_STREQ(value, "home %u");
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "system.desktop", value), kKeyReadOk);
-    EXPECT_STREQ(value, "system-only %u");
+    // Read from the files at once: no program is asked.
+    const auto both = ReadKeyDefaultValue(KeyRoot::DesktopEntries, "both.desktop");
+    ASSERT_TRUE(both->Poll());
+    EXPECT_EQ(both->Poll()->code, kKeyReadOk);
+    EXPECT_EQ(both->Poll()->value, "home %u");
+    const KeyValue system = ReadKey(KeyRoot::DesktopEntries, "system.desktop");
+    EXPECT_EQ(system.code, kKeyReadOk);
+    EXPECT_EQ(system.value, "system-only %u");
 }
 
 TEST_F(ReadKeyTest, DesktopEntryValueMustFitTheValueBuffer) {
     const std::string fits(kKeyValueSize - 1, 'x');
     WriteDesktopFile(dataHome(), "fits.desktop", "Exec=" + fits + "\n");
     WriteDesktopFile(dataHome(), "long.desktop", "Exec=" + fits + "y\n");
-    char value[kKeyValueSize] = "untouched";
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "long.desktop", value),
-              kKeyValueTooLong);
-    EXPECT_STREQ(value, "untouched");
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "fits.desktop", value), kKeyReadOk);
-    EXPECT_EQ(std::string(value), fits);
+    const KeyValue tooLong = ReadKey(KeyRoot::DesktopEntries, "long.desktop");
+    EXPECT_EQ(tooLong.code, kKeyValueTooLong);
+    EXPECT_EQ(tooLong.value, "");
+    const KeyValue fitting = ReadKey(KeyRoot::DesktopEntries, "fits.desktop");
+    EXPECT_EQ(fitting.code, kKeyReadOk);
+    EXPECT_EQ(fitting.value, fits);
 }
 
-TEST_F(ReadKeyTest, DesktopEntryFailuresLeaveTheBufferAlone) {
+TEST_F(ReadKeyTest, DesktopEntryFailuresGiveTheirCodes) {
     WriteDesktopFile(dataHome(), "noexec.desktop", "Name=x\n");
     WriteFile(root_ + "/outside.desktop", "[Desktop Entry]\nExec=outside\n");
-    char value[kKeyValueSize] = "untouched";
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "missing.desktop", value), kKeyNotFound);
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "noexec.desktop", value), kKeyNotFound);
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "../../outside.desktop", value),
-              kKeyBadName);
-    EXPECT_EQ(ReadKeyDefaultValue(KeyRoot::DesktopEntries, "", value), kKeyBadName);
-    EXPECT_STREQ(value, "untouched");
+    const std::pair<const char*, long> cases[] = {
+        {"missing.desktop", kKeyNotFound},
+        {"noexec.desktop", kKeyNotFound},
+        {"../../outside.desktop", kKeyBadName},
+        {"", kKeyBadName},
+    };
+    for (const auto& [name, code] : cases) {
+        const KeyValue value = ReadKey(KeyRoot::DesktopEntries, name);
+        EXPECT_EQ(value.code, code) << name;
+        EXPECT_EQ(value.value, "") << name;
+    }
 }
 
 // --- LaunchUrl ---
@@ -235,7 +283,7 @@ using LaunchUrlTest = LaunchSandbox;
 TEST_F(LaunchUrlTest, UsesTheOpenerWhenItWorks) {
     WriteStandIn("xdg-open");
     WriteStandIn("xdg-mime", "printf 'handler.desktop\\n'");
-    EXPECT_EQ(LaunchUrl("https://a.example/", 5), kLaunchStarted);
+    EXPECT_EQ(LaunchUrlResult("https://a.example/"), kLaunchStarted);
     EXPECT_EQ(ReadArgs(logOf("xdg-open")), Args{"https://a.example/"});
     EXPECT_FALSE(fs::exists(logOf("xdg-mime")));
 }
@@ -248,7 +296,7 @@ TEST_F(LaunchUrlTest, FallsBackToTheDefaultApplicationForWebPages) {
         dataHome(), "handler.desktop",
         "Exec=\"" + bin() + "/my handler\" --profile \"a b\" --zoom=100%%1 %U -dropped %i\n");
     const std::string address = "https://a.example/x y?$(touch " + root_ + "/ran)";
-    EXPECT_EQ(LaunchUrl(address.c_str(), 5), kLaunchStarted);
+    EXPECT_EQ(LaunchUrlResult(address.c_str()), kLaunchStarted);
     EXPECT_EQ(ReadArgs(logOf("xdg-mime")), (Args{"query", "default", "text/html"}));
     EXPECT_EQ(WaitForArgs(logOf("my handler")),
               (Args{"--profile", "a b", "--zoom=100%1", address}));
@@ -260,7 +308,7 @@ TEST_F(LaunchUrlTest, AHandlerFoundOnPathWithoutAMarkerGetsTheAddressLast) {
     WriteStandIn("xdg-mime", "printf 'handler.desktop\\n'");
     WriteStandIn("browser");
     WriteDesktopFile(dataDir(), "handler.desktop", "Exec=browser --new-tab\n");
-    EXPECT_EQ(LaunchUrl("https://a.example/", 5), kLaunchStarted);
+    EXPECT_EQ(LaunchUrlResult("https://a.example/"), kLaunchStarted);
     EXPECT_EQ(WaitForArgs(logOf("browser")), (Args{"--new-tab", "https://a.example/"}));
 }
 
@@ -312,7 +360,7 @@ TEST_P(LaunchUrlFallbackFailure, ReportsTheCauseAndRunsNoHandler) {
     const std::string address = c.addressLength != 0
                                     ? "https://a.example/" + std::string(c.addressLength, 'p')
                                     : std::string(c.address);
-    EXPECT_EQ(LaunchUrl(address.c_str(), 5), c.result);
+    EXPECT_EQ(LaunchUrlResult(address.c_str()), c.result);
     EXPECT_TRUE(fs::exists(logOf("xdg-open")));
     EXPECT_FALSE(fs::exists(logOf("handler")));
 }

@@ -1,5 +1,6 @@
 // The X11 backend where there is no X display to drive: creation fails with a text for the
-// user and no crash. Also the title rule by which the global keys find their window.
+// user and no crash. Also the title rule by which the global keys find their window, and the
+// names of held key combinations.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "desktop_input.h"
+#include "key_combinations.h"
 #include "keyboard_hook.h"
 #include "window_lookup.h"
 
@@ -80,6 +82,33 @@ TEST(X11WindowTitles, WholeTitleMatchesWithLetterCaseNotRegarded) {
     for (const Case& c : cases) {
         EXPECT_EQ(TitlesMatch(c.a, c.b), c.match) << '"' << c.a << "\" vs \"" << c.b << '"';
         EXPECT_EQ(TitlesMatch(c.b, c.a), c.match) << '"' << c.b << "\" vs \"" << c.a << '"';
+    }
+}
+
+// Without a listener, what another client holds is named for the user, each combination once:
+// the variants with CapsLock or NumLock that programs grab beside the bare one are left out.
+TEST(X11HeldCombinations, AreNamedWithoutTheLockVariants) {
+    auto held = [](std::initializer_list<unsigned> masks) {
+        ModifierCombinations set;
+        for (unsigned mask : masks) set.set(mask);
+        return set;
+    };
+    constexpr unsigned shift = 0x01, lock = 0x02, ctrl = 0x04, alt = 0x08, num = 0x10;
+    constexpr unsigned super = 0x40, altGr = 0x80;
+    struct Case {
+        ModifierCombinations held;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {held({alt, alt | lock, alt | num, alt | lock | num}), {"Alt+ESC"}},
+        {held({ctrl | alt, shift | super}), {"Ctrl+Alt+ESC", "Shift+Super+ESC"}},
+        {held({alt | num}), {"Alt+NumLock+ESC"}},
+        {held({lock, altGr}), {"CapsLock+ESC", "AltGr+ESC"}},
+        {held({0}), {}},  // the bare key is reported as the key itself
+        {held({}), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HeldCombinationNames(c.held, "ESC"), c.names) << c.held;
     }
 }
 

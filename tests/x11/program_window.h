@@ -3,6 +3,10 @@
 // points given in the dialog's units can be clicked on the screen.
 #pragma once
 
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +36,28 @@ inline std::string FindWindow(const std::string& name) {
     return id;
 }
 
+// Where a window is on the screen, frame excluded. xwininfo, not xdotool: under a window
+// manager that frames windows, xdotool counts the frame's offset twice.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline ScreenRect WindowGeometry(const std::string& id) {
+    ScreenRect r;
+    std::istringstream info(Output({"xwininfo", "-id", id}));
+    for (std::string line; std::getline(info, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string key = line.substr(0, colon);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        if (key == "  Absolute upper-left X") r.x = value;
+        if (key == "  Absolute upper-left Y") r.y = value;
+        if (key == "  Width") r.width = value;
+        if (key == "  Height") r.height = value;
+    }
+    return r;
+}
+
 // A rectangle of the main window in dialog units, as its template gives it.
 struct DuRect {
     int x, y, cx, cy;
@@ -53,23 +79,22 @@ inline DuRect ControlRect(int id) {
 class ProgramWindow {
 public:
 
-    ProgramWindow(const std::string& program, const std::string& title) : m_process({program}) {
-        if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000}) ||
+    // `whileWaiting` runs between the looks for the window, e.g. to answer a start-up box.
+    ProgramWindow(const std::string& program, const std::string& title,
+                  const std::vector<std::string>& args = {},
+                  const std::function<void()>& whileWaiting = {})
+        : m_process(Argv(program, args)) {
+        if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000},
+                       whileWaiting) ||
             !Ok({"xdotool", "windowfocus", "--sync", m_id})) {
             m_id.clear();
             return;
         }
-        std::istringstream geometry(Output({"xdotool", "getwindowgeometry", "--shell", m_id}));
-        for (std::string line; std::getline(geometry, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::stoi(line.substr(eq + 1));
-            if (key == "X") m_x = value;
-            if (key == "Y") m_y = value;
-            if (key == "WIDTH") m_width = value;
-            if (key == "HEIGHT") m_height = value;
-        }
+        const ScreenRect r = WindowGeometry(m_id);
+        m_x = r.x;
+        m_y = r.y;
+        m_width = r.width;
+        m_height = r.height;
         if (m_width <= 0 || m_height <= 0) m_id.clear();
     }
 
@@ -82,9 +107,44 @@ public:
     int ScreenY(int yDu) const { return m_y + yDu * m_height / MainTemplate().cy; }
 
 private:
+    static std::vector<std::string> Argv(const std::string& program,
+                                         const std::vector<std::string>& args) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+
     ChildProcess m_process;
     std::string m_id;
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
 };
+
+// What a user does with the keyboard and the mouse, through xdotool; a failed xdotool fails
+// the test.
+inline void Focus(const std::string& window) {
+    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
+}
+inline void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
+
+// SPACE with the pointer on (x, y): a capture, when the main window has the focus.
+inline void CaptureAt(int x, int y) {
+    ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    Key("space");
+}
+
+// A click in the middle of a control of the main window.
+inline void ClickControl(const ProgramWindow& program, const DuRect& r) {
+    const int x = program.ScreenX(r.x + r.cx / 2);
+    const int y = program.ScreenY(r.y + r.cy / 2);
+    ASSERT_TRUE(
+        Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}));
+}
+
+// Replaces the text of a setting box, as a user would.
+inline void TypeInto(const ProgramWindow& program, const DuRect& box, const std::string& text) {
+    ClickControl(program, box);
+    Key("ctrl+a");
+    ASSERT_TRUE(Ok({"xdotool", "type", text}));
+}
 
 }  // namespace x11test

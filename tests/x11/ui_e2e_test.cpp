@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -18,15 +19,23 @@
 namespace {
 
 using namespace std::chrono_literals;
+using x11test::ChildProcess;
+using x11test::ControlRect;
+using x11test::DuRect;
 using x11test::FindWindow;
 using x11test::Ok;
+using x11test::OpenboxWm;
 using x11test::ProgramWindow;
+using x11test::StackingOrder;
 using x11test::StartsWith;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
-using x11test::ControlRect;
-using x11test::DuRect;
+using x11test::CaptureAt;
+using x11test::ClickControl;
+using x11test::Focus;
+using x11test::Key;
+using x11test::TypeInto;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
@@ -68,29 +77,18 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    void Focus(const std::string& window) {
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
-    }
-    void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
-
-    void CaptureAt(int x, int y) {
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
-        Key("space");
-    }
-
-    // A click in the middle of a control of the main window.
-    void ClickControl(const DuRect& r) {
-        const int x = m_program->ScreenX(r.x + r.cx / 2);
-        const int y = m_program->ScreenY(r.y + r.cy / 2);
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
-                        "click", "1"}));
-    }
-
-    // Replaces the text of a setting box, as a user would.
-    void TypeInto(const DuRect& box, const std::string& text) {
-        ClickControl(box);
+    // Whether the focused box holds `text`: selected and copied, as a user
+    // would, then read from the clipboard once the copy has reached it.
+    bool FocusedBoxHolds(const std::string& text, std::string* seen) {
         Key("ctrl+a");
-        ASSERT_TRUE(Ok({"xdotool", "type", text}));
+        Key("ctrl+c");
+        // The copied text ends in no newline: one is added for the line reader.
+        return WaitUntil(
+            [&] {
+                *seen = x11test::Output({"sh", "-c", "xclip -o -selection clipboard && echo"});
+                return *seen == text + "\n";
+            },
+            10s);
     }
 
     // The next button press the target reports, skipping its releases and keys.
@@ -213,8 +211,8 @@ TEST_F(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
 
 TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
     CaptureAt(120, 130);
-    TypeInto(kInterval, "50");
-    TypeInto(kStopClicks, "3");
+    TypeInto(*m_program, kInterval, "50");
+    TypeInto(*m_program, kStopClicks, "3");
     Focus(m_window);
     Key("Return");
     for (int i = 0; i < 3; ++i) {
@@ -226,12 +224,54 @@ TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
     EXPECT_FALSE(extra) << *extra;
 }
 
+// The run ends with the click that reaches the limit: with a long interval,
+// Start works again at once instead of a period later.
+TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
+    CaptureAt(120, 130);
+    TypeInto(*m_program, kInterval, "60000");
+    TypeInto(*m_program, kStopClicks, "1");
+    Focus(m_window);
+    const auto first = StartRun([&] { Key("Return"); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Press{1, 120, 130}));
+    Key("Return");
+    const auto again = NextPress();
+    ASSERT_TRUE(again) << "the ended run still held Start";
+    EXPECT_EQ(*again, (Press{1, 120, 130}));
+}
+
+// Typing a new interval over the old one passes through an empty box: that is
+// not told while the user types, only once the focus leaves the box.
+TEST_F(EndToEndTest, TypingIntoASettingBoxIsNotInterrupted) {
+    const std::string caption = fs::path(VANTREL_PROGRAM_PATH).stem().string();
+    ClickControl(*m_program, kInterval);
+    Key("ctrl+a");
+    Key("BackSpace");
+    ASSERT_TRUE(Ok({"xdotool", "type", "250"}));
+    std::string seen;
+    EXPECT_TRUE(FocusedBoxHolds("250", &seen)) << seen;
+    EXPECT_TRUE(FindWindow(caption).empty()) << "a box came up while typing";
+
+    // Left empty: told when the focus moves on, and the box gets it back.
+    Key("BackSpace");
+    EXPECT_TRUE(FindWindow(caption).empty());
+    Key("Tab");
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(caption)).empty(); }, 10s));
+    Focus(box);
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return FindWindow(caption).empty(); }, 10s));
+    Focus(m_window);
+    ASSERT_TRUE(Ok({"xdotool", "type", "300"}));
+    EXPECT_TRUE(FocusedBoxHolds("300", &seen)) << seen;
+}
+
 TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     CaptureAt(111, 222);
     CaptureAt(333, 444);
     const std::string path = (m_dir / "points.XYF").string();
 
-    ClickControl(kSave);
+    ClickControl(*m_program, kSave);
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Save to File")).empty(); }, 10s));
     Focus(dialog);
@@ -241,19 +281,50 @@ TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
 
     Focus(m_window);
     Key("Delete");
-    ClickControl(kLoad);
+    ClickControl(*m_program, kLoad);
     ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindow("Open file")).empty(); }, 10s));
     Focus(dialog);
     ASSERT_TRUE(Ok({"xdotool", "type", path}));
     Key("Return");
     ASSERT_TRUE(WaitUntil([&] { return FindWindow("Open file").empty(); }, 10s));
 
-    const auto first = StartRun([&] { ClickControl(kStart); });
+    const auto first = StartRun([&] { ClickControl(*m_program, kStart); });
     const auto second = NextPress();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(*first, (Press{1, 111, 222}));
     EXPECT_EQ(*second, (Press{1, 333, 444}));
     Key("Escape");
+}
+
+// A second copy started while the first runs: the first holds the global keys, so the second
+// says so in a box at start-up. Both main windows are always on top; the box must not open
+// behind the first copy's window, where nobody would see it. openbox does the stacking.
+TEST(SecondCopy, ItsStartUpBoxOpensAboveTheFirstCopysWindow) {
+    XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Running());
+    setenv("DISPLAY", xvfb.Name().c_str(), 1);
+    OpenboxWm wm;
+    ASSERT_TRUE(wm.Running());
+    ProgramWindow first(VANTREL_PROGRAM_PATH, kTitle);
+    ASSERT_TRUE(first.Ready());
+    ASSERT_TRUE(FindWindow("vantrel").empty()) << "the first copy got its keys";
+
+    ChildProcess second({VANTREL_PROGRAM_PATH});
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow("vantrel")).empty(); }, 20s));
+    const unsigned long boxId = std::stoul(box), firstId = std::stoul(first.Id());
+    // Bottom to top; the window manager may list the box before it has placed it.
+    const auto boxAboveFirst = [&] {
+        const std::vector<unsigned long> order = StackingOrder();
+        const auto boxAt = std::find(order.begin(), order.end(), boxId);
+        const auto firstAt = std::find(order.begin(), order.end(), firstId);
+        return boxAt != order.end() && firstAt != order.end() && boxAt > firstAt;
+    };
+    EXPECT_TRUE(WaitUntil(boxAboveFirst, 10s))
+        << "the box is stacked beneath the first copy's window";
+
+    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow("vantrel").empty(); }, 20s));
 }
 
 }  // namespace

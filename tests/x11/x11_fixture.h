@@ -19,8 +19,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,18 +84,32 @@ inline pid_t SpawnTied(const std::vector<std::string>& argv, const std::function
 // its stderr shared. It dies with the test process and is terminated when the object goes.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv) {
+    // With `pipeInput` its stdin is a pipe that WriteLine writes to; else it shares the test's.
+    explicit ChildProcess(const std::vector<std::string>& argv, bool pipeInput = false) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        m_pid = SpawnTied(argv, [&] { dup2(fds[1], STDOUT_FILENO); });
+        int in[2] = {-1, -1};
+        if (pipeInput && pipe2(in, O_CLOEXEC) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        m_pid = SpawnTied(argv, [&] {
+            dup2(fds[1], STDOUT_FILENO);
+            if (in[0] >= 0) dup2(in[0], STDIN_FILENO);
+        });
         close(fds[1]);
+        if (in[0] >= 0) close(in[0]);
         if (m_pid < 0) {
             close(fds[0]);
+            if (in[1] >= 0) close(in[1]);
             return;
         }
         m_out = fds[0];
+        m_in = in[1];
     }
     ~ChildProcess() {
+        if (m_in >= 0) close(m_in);
         Terminate();
         if (m_out >= 0) close(m_out);
     }
@@ -100,6 +118,20 @@ public:
 
     bool Started() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }
+
+    // Writes `line` and a newline to the program's stdin (see pipeInput); false when it cannot.
+    bool WriteLine(const std::string& line) {
+        if (m_in < 0) return false;
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(m_in, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
 
     // The next line of output without its newline; nullopt at the deadline or the end of output.
     std::optional<std::string> ReadLine(milliseconds timeout, const Pump& pump = {}) {
@@ -180,6 +212,7 @@ private:
 
     pid_t m_pid = -1;
     int m_out = -1;
+    int m_in = -1;
     bool m_eof = false;
     std::string m_buffer;
     std::optional<int> m_status;
@@ -262,12 +295,13 @@ private:
 
 // vantrel_xtarget (the test client built with the tests) on the current DISPLAY; the window is
 // mapped once the object is constructed with Ready() true. Its event lines are read from
-// Output().
+// Output(). `options` are further arguments (--hold KEYSYM, --replay).
 class XTargetWindow {
 public:
     XTargetWindow(const std::string& program, const std::string& title, const std::string& geometry,
+                  const std::vector<std::string>& options = {},
                   milliseconds timeout = milliseconds{10000})
-        : m_process({program, "--title", title, "--geometry", geometry}) {
+        : m_process(Arguments(program, title, geometry, options)) {
         const std::optional<std::string> ready =
             m_process.ReadLineMatching(StartsWith("ready "), timeout);
         if (ready) m_id = std::stoul(ready->substr(6));
@@ -279,8 +313,83 @@ public:
     ChildProcess& Output() { return m_process; }
 
 private:
+    static std::vector<std::string> Arguments(const std::string& program, const std::string& title,
+                                              const std::string& geometry,
+                                              const std::vector<std::string>& options) {
+        std::vector<std::string> argv = {program, "--title", title, "--geometry", geometry};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+
     ChildProcess m_process;
     unsigned long m_id = 0;
+};
+
+// The root window's property as xprop prints it ("" when xprop fails).
+inline std::string RootProperty(const std::string& name) {
+    const std::optional<CommandResult> r =
+        RunCommand({"xprop", "-root", name}, milliseconds{20000});
+    return r && r->status == 0 ? r->output : std::string();
+}
+
+// The managed windows from bottom to top, as the window manager stacks them
+// (_NET_CLIENT_LIST_STACKING); empty without a window manager.
+inline std::vector<unsigned long> StackingOrder() {
+    const std::string text = RootProperty("_NET_CLIENT_LIST_STACKING");
+    std::vector<unsigned long> ids;
+    const auto hash = text.find('#');
+    if (hash == std::string::npos) return ids;
+    std::istringstream list(text.substr(hash + 1));
+    for (std::string id; std::getline(list, id, ',');) ids.push_back(std::stoul(id, nullptr, 16));
+    return ids;
+}
+
+// openbox managing the current display, ready once constructed with Running() true: it lists
+// its clients on the root window only when it has finished starting (a window mapped before
+// that, though after its check window appeared, may never be managed). Frames, placement and
+// click-to-focus as usual, but no key bindings, so the program under test gets every global
+// key it asks for.
+class OpenboxWm {
+public:
+    explicit OpenboxWm(milliseconds timeout = milliseconds{20000})
+        : m_config(std::filesystem::temp_directory_path() /
+                   ("vantrel-openbox-" + std::to_string(getpid()) + ".xml")) {
+        std::ofstream(m_config)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+               "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+               "  <desktops><number>1</number></desktops>\n"
+               "  <keyboard/>\n"
+               "  <mouse><context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
+               "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context></mouse>\n"
+               "</openbox_config>\n";
+        m_process = std::make_unique<ChildProcess>(
+            // Its theme comes from the system's data folders, whatever a test made of them.
+            std::vector<std::string>{"env", "XDG_DATA_DIRS=/usr/local/share:/usr/share",
+                                     "XDG_CONFIG_DIRS=/etc/xdg", "openbox", "--config-file",
+                                     m_config.string()});
+        m_running = m_process->Started() &&
+                    WaitUntil(
+                        [] {
+                            return RootProperty("_NET_CLIENT_LIST_STACKING").find("window id") !=
+                                   std::string::npos;
+                        },
+                        timeout);
+    }
+    ~OpenboxWm() {
+        m_process.reset();
+        std::error_code ignored;
+        std::filesystem::remove(m_config, ignored);
+    }
+    OpenboxWm(const OpenboxWm&) = delete;
+    OpenboxWm& operator=(const OpenboxWm&) = delete;
+
+    bool Running() const { return m_running; }
+
+private:
+    std::filesystem::path m_config;
+    std::unique_ptr<ChildProcess> m_process;
+    bool m_running = false;
 };
 
 }  // namespace x11test

@@ -304,35 +304,79 @@ TEST_F(HotkeyTest, TopLevelWindowsAreFoundByTheirWholeTitleInAnyCase) {
     XCloseDisplay(display);
 }
 
-TEST_F(HotkeyTest, KeysHeldElsewhereAreReportedAndTheOthersStillWork) {
-    // Another client holds Ctrl+ESC; a grab of ESC with any modifiers conflicts with it.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XGrabKey(other, XKeysymToKeycode(other, XK_Escape), ControlMask, DefaultRootWindow(other),
-             False, GrabModeAsync, GrabModeAsync);
-    XSync(other, False);
+// Another client holding some combinations of ESC, as window managers do (openbox holds Alt+ESC
+// with and without CapsLock and NumLock). Every other combination is still grabbed; the held
+// ones, the bare key too, are listened to, so every ESC still stops, exactly once per press and
+// release, and none reaches the focused window.
+TEST_F(HotkeyTest, CombinationsHeldElsewhereStillStopAndTheRestIsStillTaken) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned> held;  // modifier masks the other client grabs ESC with
+        bool bareLost;               // whether ESC is reported (as listened to)
+    };
+    const unsigned alt = Mod1Mask;
+    const Case cases[] = {
+        {"Ctrl+ESC", {ControlMask}, false},
+        {"Alt+ESC as openbox", {alt, alt | LockMask, alt | Mod2Mask, alt | LockMask | Mod2Mask},
+         false},
+        {"ESC alone", {0}, true},
+        {"ESC with any modifiers", {AnyModifier}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        for (unsigned modifiers : c.held) {
+            XGrabKey(other, XKeysymToKeycode(other, XK_Escape), modifiers,
+                     DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+        }
+        XSync(other, False);
 
-    std::vector<HotkeyFailure> failures;
-    ASSERT_NE(Install(kTitle, &failures), nullptr);
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].vk, 27u);
-    EXPECT_EQ(failures[0].keyName, "ESC");
-    EXPECT_EQ(failures[0].reason, "another program already holds this key");
+        std::vector<HotkeyFailure> failures;
+        KeyboardHook* hook = Install(kTitle, &failures);
+        ASSERT_NE(hook, nullptr);
+        if (c.bareLost) {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].vk, 27u);
+            EXPECT_EQ(failures[0].keyName, "ESC");
+            EXPECT_EQ(failures[0].reason, "another program already holds this key");
+            EXPECT_TRUE(failures[0].listened);
+        } else {
+            EXPECT_TRUE(failures.empty()) << failures.front().keyName;
+        }
 
-    const std::vector<std::string> seen = Type({"key", "Pause"});
-    EXPECT_EQ(Messages(), std::vector<unsigned>(2, kPause));
-    EXPECT_FALSE(Mentions(seen, "Pause"));
+        for (const char* typed : {"Escape", "ctrl+Escape", "alt+Escape", "shift+Escape", "Pause"}) {
+            SCOPED_TRACE(typed);
+            m_deliveries.clear();
+            const std::vector<std::string> seen = Type({"key", typed});
+            const unsigned message = std::string(typed) == "Pause" ? kPause : kStop;
+            EXPECT_EQ(Messages(), std::vector<unsigned>(2, message));
+            EXPECT_FALSE(Mentions(seen, "Escape"));
+            EXPECT_FALSE(Mentions(seen, "Pause"));
+        }
+        RemoveKeyboardHook(hook);
+        m_hooks.erase(std::find(m_hooks.begin(), m_hooks.end(), hook));
+        XCloseDisplay(other);
+    }
+}
 
-    // A second copy finds both keys taken: ESC by the other client, Pause by the first copy.
+TEST_F(HotkeyTest, ASecondCopyListensToTheKeysTheFirstHolds) {
+    ASSERT_NE(Install(), nullptr);
     std::vector<HotkeyFailure> again;
     ASSERT_NE(Install(kTitle, &again), nullptr);
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0].keyName, "ESC");
     EXPECT_EQ(again[1].vk, 19u);
     EXPECT_EQ(again[1].keyName, "Pause");
-    EXPECT_EQ(again[1].reason, "another program already holds this key");
+    for (const HotkeyFailure& failure : again) {
+        EXPECT_EQ(failure.reason, "another program already holds this key");
+        EXPECT_TRUE(failure.listened);
+    }
 
-    XCloseDisplay(other);
+    // Each copy hears each press and release once.
+    const std::vector<std::string> seen = Type({"key", "Pause"});
+    EXPECT_EQ(Messages(), std::vector<unsigned>(4, kPause));
+    EXPECT_FALSE(Mentions(seen, "Pause"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The global keys and the program's own windows, with the real dialog framework on a private
 // Xvfb: our dialog gets ESC and Pause at once through the framework (and ESC never cancels it),
-// and a dialog of a second copy, whose keys another copy holds, gets them as X client messages.
+// a dialog of a second copy, whose keys another copy holds, gets each of them once, and ESC that
+// another client hands on to our focused dialog does not cancel it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -107,14 +108,53 @@ TEST_F(OwnWindowTest, OurDialogGetsTheKeysAtOnceAndEscDoesNotCancelIt) {
     EXPECT_EQ(result, IDOK);
 }
 
-TEST_F(OwnWindowTest, AnotherCopysKeysReachOurDialogAsClientMessages) {
+// Sends our dialog a user-message client message, as another copy of the program would.
+void SendUserMessage(CWnd& window, long message, long wParam) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window.GetNativeWindowId());
+    event.xclient.message_type = XInternAtom(display, kUserMessageAtomName, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = message;
+    event.xclient.data.l[1] = wParam;
+    event.xclient.data.l[2] = 1;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+TEST_F(OwnWindowTest, AnotherCopysMessagesReachOurDialogButNoOtherCommands) {
     KeysDialog dialog;
     bool stillOpen = false;
     RunDialog(dialog, [&](KeysDialog& open) {
-        // The copy started first holds the keys and has no window of that title itself.
+        KeyboardHook* ours = InstallKeyboardHook(kTitle, nullptr);
+        ASSERT_NE(ours, nullptr);
+        m_hooks.push_back(ours);
+        // Any client may send such a message; only the keys' two messages are taken from it.
+        SendUserMessage(open, WM_COMMAND, IDCANCEL);
+        SendUserMessage(open, UM_PAUSE, 1);
+        EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return open.m_received.size() >= 1; }, 10000));
+        stillOpen = open.IsModalRunning();
+    });
+
+    EXPECT_EQ(dialog.m_received, (std::vector<UINT>{UM_PAUSE}));
+    EXPECT_TRUE(stillOpen) << "a foreign WM_COMMAND closed the dialog";
+}
+
+// A copy started first holds the keys and has no window of that title itself, so it sends their
+// messages to ours; ours listens to the keys as well and takes each press and release once.
+TEST_F(OwnWindowTest, KeysAnotherCopyHoldsReachOurDialogOnce) {
+    KeysDialog dialog;
+    int offered = 0;  // messages the first copy sent on
+    RunDialog(dialog, [&](KeysDialog& open) {
         KeyboardHook* first = InstallKeyboardHook(
             kTitle,
-            [](const std::string&, unsigned, std::uintptr_t, std::intptr_t) { return false; },
+            [&offered](const std::string&, unsigned, std::uintptr_t, std::intptr_t) {
+                ++offered;
+                return false;
+            },
             nullptr);
         ASSERT_NE(first, nullptr);
         m_hooks.push_back(first);
@@ -124,27 +164,53 @@ TEST_F(OwnWindowTest, AnotherCopysKeysReachOurDialogAsClientMessages) {
         m_hooks.push_back(ours);
         EXPECT_EQ(failures.size(), 2u);
 
-        // Any client may send such a message; only the keys' two messages are taken from it.
-        Display* display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = static_cast<Window>(open.GetNativeWindowId());
-        event.xclient.message_type = XInternAtom(display, kUserMessageAtomName, False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = WM_COMMAND;
-        event.xclient.data.l[1] = IDCANCEL;
-        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-        XSync(display, False);
-        XCloseDisplay(display);
-
         Type("Pause");
+        Type("Escape");
+        EXPECT_TRUE(FrameworkTest::PumpUntil(
+            [&] { return open.m_received.size() >= 4 && offered >= 4; }, 10000));
+        // The other copy's messages, in the server by now, come while this is typed.
+        Type("a");
+    });
+
+    EXPECT_EQ(offered, 4);
+
+    EXPECT_EQ(dialog.m_received, (std::vector<UINT>{UM_PAUSE, UM_PAUSE, UM_STOP, UM_STOP}));
+}
+
+// Another client holds ESC and hands each press on to the window with the focus, as some
+// desktops' shortcut daemons do. Our hook can only listen to ESC then, and our dialog, focused,
+// gets the key twice: as the stop the listener makes of it, and as the key itself, which must not
+// cancel the dialog.
+TEST_F(OwnWindowTest, EscListenedToReachesOurFocusedDialogOnlyAsAStop) {
+    x11test::XTargetWindow holder(VANTREL_XTARGET_PATH, "ESC holder", "50x50+600+10",
+                                  {"--hold", "Escape", "--replay"});
+    ASSERT_TRUE(holder.Ready());
+    KeysDialog dialog;
+    bool stillOpen = false;
+    RunDialog(dialog, [&](KeysDialog& open) {
+        std::vector<HotkeyFailure> failures;
+        KeyboardHook* hook = InstallKeyboardHook(kTitle, &failures);
+        ASSERT_NE(hook, nullptr);
+        m_hooks.push_back(hook);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].keyName, "ESC");
+        EXPECT_TRUE(failures[0].listened);
+
+        const auto focus = RunCommand(
+            {"xdotool", "windowfocus", "--sync", std::to_string(open.GetNativeWindowId())}, 10s,
+            [] { FrameworkTest::PumpPending(); });
+        ASSERT_TRUE(focus && focus->status == 0);
+        Type("Escape");
         EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return open.m_received.size() >= 2; }, 10000));
+        // The holder took the press and handed it on; the marker shows both are through.
+        EXPECT_TRUE(holder.Output().ReadLineMatching(x11test::StartsWith("key Escape"), 10s));
+        Type("Pause");
+        EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return open.m_received.size() >= 4; }, 10000));
         stillOpen = open.IsModalRunning();
     });
 
-    EXPECT_EQ(dialog.m_received, (std::vector<UINT>{UM_PAUSE, UM_PAUSE}));
-    EXPECT_TRUE(stillOpen) << "a foreign WM_COMMAND closed the dialog";
+    EXPECT_EQ(dialog.m_received, (std::vector<UINT>{UM_STOP, UM_STOP, UM_PAUSE, UM_PAUSE}));
+    EXPECT_TRUE(stillOpen) << "ESC cancelled the dialog";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The X11 pointer and buttons against a private Xvfb: clicks made through DesktopInput must
 // arrive, at exact root coordinates and in order, in another program's window (vantrel_xtarget),
-// and the pointer position must agree with what xdotool sets and reads.
+// the pointer position must agree with what xdotool sets and reads, and points off the screen
+// go to its edge.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -71,9 +72,7 @@ TEST_F(PointerTest, ClicksLandAtExactPointsInAnotherProgramsWindow) {
     };
     std::vector<std::string> expected;
     for (const Click& click : clicks) {
-        m_input->SetCursorPos(click.at.x, click.at.y);
-        m_input->PressButton(click.button);
-        m_input->ReleaseButton(click.button);
+        m_input->Click(click.at.x, click.at.y, click.button);
         if (click.at.x < 100) continue;
         const int number = click.button == MouseButton::Left ? 1 : 3;
         expected.push_back(Line("press", number, click.at));
@@ -89,16 +88,49 @@ TEST_F(PointerTest, ClicksLandAtExactPointsInAnotherProgramsWindow) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(PointerTest, ButtonStillHeldIsReleasedWhenTheInputGoes) {
-    XTargetWindow target(VANTREL_XTARGET_PATH, "held target", kTargetGeometry);
-    ASSERT_TRUE(target.Ready());
+// Where xdotool, another client, finds the pointer.
+std::optional<ScreenPoint> PointerSeenByXdotool() {
+    const auto location = RunCommand({"xdotool", "getmouselocation", "--shell"}, 10s);
+    if (!location || location->status != 0) return std::nullopt;
+    ScreenPoint point;
+    std::istringstream lines(location->output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0) point.x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) point.y = std::stoi(line.substr(2));
+    }
+    return point;
+}
 
-    m_input->SetCursorPos(200, 100);
-    m_input->PressButton(MouseButton::Right);
-    m_input.reset();
+// Points off the 1280x1024 screen go to its nearest edge; X requests carry 16-bit coordinates,
+// which would wrap them onto the screen elsewhere (66536 would land on 1000).
+TEST_F(PointerTest, PointsOffTheScreenGoToItsNearestEdge) {
+    struct Case {
+        ScreenPoint asked;
+        ScreenPoint reached;
+    };
+    const Case cases[] = {
+        {{66536, 65636}, {1279, 1023}},
+        {{2147483647, -5}, {1279, 0}},
+        {{-2147483647 - 1, 500}, {0, 500}},
+        {{640, 2147483647}, {640, 1023}},
+        {{-1, -1}, {0, 0}},
+        {{1280, 1024}, {1279, 1023}},
+        {{65535, 100}, {1279, 100}},
+        {{1279, 1023}, {1279, 1023}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.asked));
+        m_input->SetCursorPos(640, 512);
+        m_input->SetCursorPos(c.asked.x, c.asked.y);
+        EXPECT_EQ(PointerSeenByXdotool(), c.reached);
+    }
 
-    EXPECT_EQ(target.Output().ReadLine(5s), "press 3 200 100");
-    EXPECT_EQ(target.Output().ReadLine(5s), "release 3 200 100");
+    // A click there lands on the edge too.
+    XTargetWindow corner(VANTREL_XTARGET_PATH, "corner target", "100x100+1180+924");
+    ASSERT_TRUE(corner.Ready());
+    m_input->Click(66536, 65636, MouseButton::Left);
+    EXPECT_EQ(corner.Output().ReadLine(5s), "press 1 1279 1023");
+    EXPECT_EQ(corner.Output().ReadLine(5s), "release 1 1279 1023");
 }
 
 TEST_F(PointerTest, CursorReadAndMoveAgreeWithXdotool) {

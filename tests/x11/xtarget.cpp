@@ -1,10 +1,13 @@
 // vantrel_xtarget: a plain Xlib window that reports what it receives, for tests that need
 // "another program" on the display.
 //
-//   vantrel_xtarget [--title TITLE] [--geometry WxH+X+Y]
+//   vantrel_xtarget [--title TITLE] [--geometry WxH+X+Y] [--hold KEYSYM [--replay]]
 //
 // Opens one top-level window (default title "vantrel xtarget", geometry 200x150+0+0), maps it
-// and writes to stdout, one line per event, flushed at once:
+// and writes to stdout, one line per event, flushed at once. With --hold it first grabs that key
+// without modifiers on the root window, as a desktop's own shortcut would, and reports the
+// presses it takes with it as "key" lines too (exit status 3 when the key is held already);
+// with --replay each such press is handed on to the window with the focus as well.
 //
 //   ready <window id>                         once, when the window is mapped (decimal id)
 //   press <button> <root_x> <root_y>          a mouse button went down in the window
@@ -34,6 +37,8 @@ struct Options {
     unsigned int height = 150;
     int x = 0;
     int y = 0;
+    std::string hold;  // keysym name, empty for none
+    bool replay = false;
 };
 
 bool ParseGeometry(const char* text, Options* options) {
@@ -57,11 +62,34 @@ bool ParseArgs(int argc, char** argv, Options* options) {
             options->title = argv[++i];
         } else if (arg == "--geometry" && i + 1 < argc) {
             if (!ParseGeometry(argv[++i], options)) return false;
+        } else if (arg == "--hold" && i + 1 < argc) {
+            options->hold = argv[++i];
+        } else if (arg == "--replay") {
+            options->replay = true;
         } else {
             return false;
         }
     }
-    return true;
+    return !options->replay || !options->hold.empty();
+}
+
+int g_grabError = 0;
+
+int NoteGrabError(Display*, XErrorEvent* error) {
+    g_grabError = error->error_code;
+    return 0;
+}
+
+bool Hold(Display* display, const Options& options) {
+    const KeySym keysym = XStringToKeysym(options.hold.c_str());
+    const KeyCode code = keysym != NoSymbol ? XKeysymToKeycode(display, keysym) : 0;
+    if (code == 0) return false;
+    XErrorHandler previous = XSetErrorHandler(NoteGrabError);
+    XGrabKey(display, code, 0, DefaultRootWindow(display), False, GrabModeAsync,
+             options.replay ? GrabModeSync : GrabModeAsync);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return g_grabError == 0;
 }
 
 const char* KeyName(XKeyEvent* event) {
@@ -84,13 +112,19 @@ void SetTitle(Display* display, Window window, const std::string& title) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseArgs(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: %s [--title TITLE] [--geometry WxH+X+Y]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--title TITLE] [--geometry WxH+X+Y] [--hold KEYSYM [--replay]]\n",
+                     argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "%s: cannot open display \"%s\"\n", argv[0], XDisplayName(nullptr));
         return 1;
+    }
+    if (!options.hold.empty() && !Hold(display, options)) {
+        std::fprintf(stderr, "%s: cannot hold %s\n", argv[0], options.hold.c_str());
+        return 3;
     }
     const int screen = DefaultScreen(display);
     const Window window = XCreateSimpleWindow(
@@ -137,6 +171,11 @@ int main(int argc, char** argv) {
                 break;
             case KeyPress:
                 std::printf("key %s\n", KeyName(&event.xkey));
+                // The held key froze the keyboard for us: hand the press on.
+                if (options.replay && event.xkey.window != window) {
+                    XAllowEvents(display, ReplayKeyboard, event.xkey.time);
+                    XFlush(display);
+                }
                 break;
             case KeyRelease:
                 std::printf("keyup %s\n", KeyName(&event.xkey));

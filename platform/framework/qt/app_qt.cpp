@@ -1,10 +1,15 @@
-// The program's entry on Qt.
+// The program's entry on Qt, and the backend's one state object.
 #include <QApplication>
 
 #include "app.h"
 #include "qt_internal.h"
 
 namespace qtb {
+
+BackendState& Backend() {
+    static BackendState state;
+    return state;
+}
 
 namespace {
 void Cleanup() {
@@ -21,9 +26,15 @@ void RegisterCleanup() {
 }  // namespace qtb
 
 int AfxWinMain(int argc, char** argv) {
-    static int s_argc = argc;  // QApplication keeps a reference to it
-    QApplication application(s_argc, argv);
+    int& keptArgc = qtb::Backend().argc;  // QApplication keeps a reference to it
+    keptArgc = argc;
+    // What the windows repaint is small (a run repaints one field per period), and through
+    // shared memory every repaint waits for the X server to finish the one before: a round
+    // trip each. Plain requests carry a field's few pixels without waiting.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    QApplication application(keptArgc, argv);
     qtb::RegisterCleanup();
+    qtb::TrimX11KeyboardEvents();
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
     QApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));

@@ -1,4 +1,4 @@
-// Message boxes, file dialogs, tooltips and sounds on Qt.
+// Message boxes, file dialogs, tooltips and the executable's path on Qt.
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,10 +19,17 @@ using namespace qtb;
 namespace {
 
 // A box shown for a window stays above it, without becoming its child
-// widget (a disabled owner would disable the box too).
+// widget (a disabled owner would disable the box too). The box of a window
+// in the always-on-top band is in that band as well, or another program's
+// window there would hide it.
 void KeepAbove(QWidget* box, CWnd* owner) {
-    if (owner == nullptr || !IsLive(owner->m_hWnd) || !owner->m_hWnd->widget) return;
-    QWidget* ownerWindow = owner->m_hWnd->widget->window();
+    // The box is modal for the whole program: as a window disabled for a box
+    // does, ours give up the capture, so no click after the box goes astray.
+    ReleaseCapture();
+    if (InTopBand(owner)) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    QWidget* ownerWidget = WidgetOf(owner);
+    if (ownerWidget == nullptr) return;
+    QWidget* ownerWindow = ownerWidget->window();
     box->winId();
     if (box->windowHandle() && ownerWindow->windowHandle()) {
         box->windowHandle()->setTransientParent(ownerWindow->windowHandle());
@@ -128,19 +135,20 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
 }
 
 bool CreateToolTipWindow(CWnd& tooltip, CWnd* owner) {
-    WindowHandle* h = NewHandle(WindowKind::ToolTip);
+    QtWindow* h = NewWindow(WindowKind::ToolTip);
     h->wnd = &tooltip;
     h->permanent = true;
-    h->parent = (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd : nullptr;
+    h->parent = WindowOf(owner);
     h->style = WS_POPUP;
-    tooltip.m_hWnd = h;
+    tooltip.m_hWnd = h->hwnd;
     return true;
 }
 
 void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
-    if (!IsLive(tool) || !tool->widget) return;
-    QWidget* widget = tool->widget;
-    const int border = BorderOf(tool);
+    const QtWindow* w = Live(tool);
+    if (w == nullptr || !w->widget) return;
+    QWidget* widget = w->widget;
+    const int border = BorderOf(w);
     const QPoint global =
         widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
     // Below the pointer, as tips stand.
@@ -149,10 +157,6 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
 
 void HideToolTip() {
     QToolTip::hideText();
-}
-
-void Beep() {
-    QApplication::beep();
 }
 
 std::string ExecutablePath() {

@@ -47,33 +47,25 @@ std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
     }
 }
 
-}  // namespace
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return BaseUnitsFromFont(metrics.horizontalAdvance(alphabet), metrics.height());
+}
 
-namespace backend {
-
-bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
-    WindowHandle* h = NewHandle(WindowKind::Dialog);
-    h->wnd = &dialog;
-    h->permanent = true;
-    h->parent = (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd : nullptr;
-    h->style = t.style;
-    h->exStyle = t.exStyle;
-    dialog.m_hWnd = h;
-
-    h->font = MakeFont(TemplateFont(t));
-    const QFontMetrics metrics(h->font->font);
-    const DialogBaseUnits base = BaseUnitsFromFont(
-        metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-        metrics.height());
-    h->baseUnitsX = base.x;
-    h->baseUnitsY = base.y;
-
+// The dialog's top-level widget: frame, title, fixed client size, and kept
+// above its owner's window.
+void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnits& base) {
     QWidget* widget = CreateDialogWidget(h);
     h->widget = widget;
     Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) |
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Above an always-on-top owner, so in its band too.
+    if ((t.exStyle & WS_EX_TOPMOST) || (h->parent != nullptr && InTopBand(h->parent->wnd))) {
+        flags |= Qt::WindowStaysOnTopHint;
+        h->exStyle |= WS_EX_TOPMOST;
+    }
     widget->setWindowFlags(flags);
     widget->setWindowTitle(ToQt(t.caption));
     widget->setFont(h->font->font);
@@ -85,48 +77,74 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
             widget->windowHandle()->setTransientParent(ownerWindow);
         }
     }
+}
+
+// One control of the template: its window, widget, place, text or icon, and
+// the framework's own object for it.
+void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnits& base,
+                int groupStart) {
+    QtWindow* ch = NewWindow(WindowKind::Static);
+    ch->parent = dialog;
+    ch->id = c.id;
+    ch->style = c.style | WS_CHILD | WS_VISIBLE;
+    ch->font = dialog->font;
+    QWidget* cw = CreateControlWidget(ch, c, dialog->widget);
+    ch->widget = cw;
+    ch->radioGroup = groupStart;
+    cw->setFont(dialog->font->font);
+    const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+    cw->setGeometry(r.left, r.top, r.Width(), r.Height());
+    ch->own = OwnObjectFor(ch->kind);
+    ch->own->m_hWnd = ch->hwnd;
+    ch->wnd = ch->own.get();
+    dialog->children.push_back(ch);
+    if (ch->kind == WindowKind::Static && (c.style & 0x1F) == SS_ICON) {
+        ch->iconBig = AfxLoadIcon(static_cast<UINT>(std::atoi(c.text.c_str())));
+        cw->resize(32, 32);
+    } else {
+        SetControlText(ch, ToQt(c.text));
+    }
+    cw->show();
+}
+
+}  // namespace
+
+namespace backend {
+
+bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
+    QtWindow* h = NewWindow(WindowKind::Dialog);
+    h->wnd = &dialog;
+    h->permanent = true;
+    h->parent = WindowOf(owner);
+    h->style = t.style;
+    h->exStyle = t.exStyle;
+    dialog.m_hWnd = h->hwnd;
+
+    h->font = MakeFont(TemplateFont(t));
+    const DialogBaseUnits base = BaseUnitsOf(h->font->font);
+    h->baseUnitsX = base.x;
+    h->baseUnitsY = base.y;
+    MakeDialogWidget(h, t, base);
 
     int groupStart = -1;
     for (size_t i = 0; i < t.controls.size(); ++i) {
         const ControlTemplate& c = t.controls[i];
         if (c.style & WS_GROUP) groupStart = static_cast<int>(i);
-        WindowHandle* ch = NewHandle(WindowKind::Static);
-        ch->parent = h;
-        ch->id = c.id;
-        ch->style = c.style | WS_CHILD | WS_VISIBLE;
-        ch->font = h->font;
-        QWidget* cw = CreateControlWidget(ch, c, widget);
-        ch->widget = cw;
-        ch->radioGroup = groupStart;
-        cw->setFont(h->font->font);
-        const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
-        cw->setGeometry(r.left, r.top, r.Width(), r.Height());
-        ch->own = OwnObjectFor(ch->kind);
-        ch->own->m_hWnd = ch;
-        ch->wnd = ch->own.get();
-        h->children.push_back(ch);
-        if (ch->kind == WindowKind::Static && (c.style & 0x1F) == SS_ICON) {
-            ch->iconBig = AfxLoadIcon(static_cast<UINT>(std::atoi(c.text.c_str())));
-            cw->resize(32, 32);
-        } else {
-            SetControlText(ch, ToQt(c.text));
-        }
-        cw->show();
+        AddControl(h, c, base, groupStart);
     }
     // Group boxes lie beneath the controls they frame.
-    for (WindowHandle* ch : h->children) {
+    for (QtWindow* ch : h->children) {
         if (ch->kind == WindowKind::GroupBox) ch->widget->lower();
     }
+    PlaceControlsDone(h);
     if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
     return true;
 }
 
 void CentreDialog(CDialog& dialog, CWnd* owner) {
-    WindowHandle* h = dialog.m_hWnd;
-    if (!IsLive(h) || !h->widget) return;
-    QWidget* widget = h->widget;
-    QWidget* ownerWidget =
-        (owner != nullptr && IsLive(owner->m_hWnd)) ? owner->m_hWnd->widget.data() : nullptr;
+    QWidget* widget = WidgetOf(&dialog);
+    if (widget == nullptr) return;
+    QWidget* ownerWidget = WidgetOf(owner);
     QScreen* screen = ownerWidget ? ownerWidget->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect workArea = screen->availableGeometry();
@@ -142,18 +160,22 @@ void CentreDialog(CDialog& dialog, CWnd* owner) {
 }
 
 void RunModalLoop(CDialog& dialog) {
-    WindowHandle* h = dialog.m_hWnd;
-    if (!IsLive(h) || !h->widget) return;
+    const HWND hwnd = dialog.m_hWnd;
+    QtWindow* h = Live(hwnd);
+    if (h == nullptr || !h->widget) return;
     QWidget* widget = h->widget;
     const QSize placedFrame = widget->frameGeometry().size();
-    widget->show();
+    widget->show();  // handlers run from here on: the window is looked up again
     // The frame is known once shown: centre again if it changed the size.
     if (widget->frameGeometry().size() != placedFrame) {
-        CWnd* owner = IsLive(h->parent) ? h->parent->wnd : nullptr;
-        CentreDialog(dialog, owner);
+        const QtWindow* shown = Live(hwnd);
+        CentreDialog(dialog,
+                     (shown != nullptr && shown->parent != nullptr) ? shown->parent->wnd : nullptr);
     }
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
     widget->activateWindow();
+    h = Live(hwnd);
+    if (h == nullptr) return;
     QEventLoop loop;
     h->modalLoop = &loop;
     if (std::function<void(CDialog&)> action = seams::TakeModalAction()) {
@@ -161,12 +183,12 @@ void RunModalLoop(CDialog& dialog) {
         QTimer::singleShot(0, &loop, [action, target] { action(*target); });
     }
     if (dialog.IsModalRunning()) loop.exec(QEventLoop::DialogExec);
-    if (IsLive(h)) h->modalLoop = nullptr;
+    if (QtWindow* after = Live(hwnd)) after->modalLoop = nullptr;
 }
 
 void EndModalLoop(CDialog& dialog) {
-    WindowHandle* h = dialog.m_hWnd;
-    if (IsLive(h) && h->modalLoop != nullptr) h->modalLoop->exit(0);
+    QtWindow* h = WindowOf(&dialog);
+    if (h != nullptr && h->modalLoop != nullptr) h->modalLoop->exit(0);
 }
 
 }  // namespace backend

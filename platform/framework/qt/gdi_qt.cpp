@@ -1,13 +1,14 @@
 // Fonts, display contexts, stock objects, cursors, icons and sounds on Qt.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QFontMetrics>
-#include <QMap>
+#include <QImageReader>
+#include <QPixmap>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
 
-#include "backend.h"
 #include "qt_internal.h"
 #include "seam_state.h"
 
@@ -15,37 +16,25 @@ namespace qtb {
 namespace {
 
 // Windows dialog faces that Linux does not have.
+constexpr const char* kWindowsDialogFaces[] = {
+    "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "System", ""};
+
 bool IsWindowsDialogFace(const QString& face) {
-    static const char* const faces[] = {"MS Sans Serif",        "MS Shell Dlg", "MS Shell Dlg 2",
-                                        "Microsoft Sans Serif", "System",       ""};
-    for (const char* f : faces) {
+    for (const char* f : kWindowsDialogFaces) {
         if (face.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
     }
     return false;
 }
 
 QString SansSerifFamily() {
-    static const QString family = [] {
+    QString& family = Backend().sansSerifFamily;
+    if (family.isEmpty()) {
         const QString preferred = QStringLiteral("DejaVu Sans");
-        if (QFontDatabase::hasFamily(preferred)) return preferred;
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
+        family = QFontDatabase::hasFamily(preferred)
+                     ? preferred
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }
     return family;
-}
-
-struct GdiRegistry {
-    std::map<UINT, std::unique_ptr<IconHandle>> icons;
-    std::unique_ptr<CursorHandle> hand;
-    std::unique_ptr<CursorHandle> arrow;
-    std::shared_ptr<FontHandle> systemFont;
-    BrushHandle hollowBrush;
-    HCURSOR current = nullptr;
-    WindowHandle* cursorTarget = nullptr;
-};
-
-GdiRegistry& Gdi() {
-    static GdiRegistry registry;
-    return registry;
 }
 
 }  // namespace
@@ -75,7 +64,7 @@ std::shared_ptr<FontHandle> MakeFont(const LOGFONT& lf) {
 }
 
 std::shared_ptr<FontHandle> SystemFont() {
-    GdiRegistry& g = Gdi();
+    BackendState& g = Backend();
     if (!g.systemFont) {
         g.systemFont = std::make_shared<FontHandle>();
         g.systemFont->font = QApplication::font();
@@ -98,21 +87,14 @@ QFont CurrentFont(const CDC& dc) {
     return dc.m_hDC->font ? dc.m_hDC->font->font : SystemFont()->font;
 }
 
-void SetCursorTarget(WindowHandle* h) {
-    Gdi().cursorTarget = h;
-}
-WindowHandle* CursorTarget() {
-    return Gdi().cursorTarget;
-}
-
 void ClearGdi() {
-    GdiRegistry& g = Gdi();
-    g.icons.clear();
-    g.hand.reset();
-    g.arrow.reset();
-    g.systemFont.reset();
-    g.current = nullptr;
-    g.cursorTarget = nullptr;
+    BackendState& b = Backend();
+    b.icons.clear();
+    b.hand.reset();
+    b.systemFont.reset();
+    b.sansSerifFamily.clear();
+    b.cursor = nullptr;
+    b.cursorTarget = nullptr;
 }
 
 }  // namespace qtb
@@ -144,14 +126,10 @@ BOOL CFont::DeleteObject() {
     return TRUE;
 }
 
-CFont* CFont::FromHandle(HFONT hFont) {
-    return hFont ? &hFont->wrapper : nullptr;
-}
-
 CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
     m_hDC->owner = this;
     m_hDC->font = SystemFont();
-    m_hDC->selected = CFont::FromHandle(m_hDC->font.get());
+    m_hDC->selected = &m_hDC->font->wrapper;
 }
 
 CDC::~CDC() {
@@ -191,76 +169,44 @@ int CDC::GetBkMode() const {
     return m_hDC->bkMode;
 }
 
-CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const {
-    if (lpszString == nullptr || nCount <= 0)
-        return CSize(0, QFontMetrics(CurrentFont(*this)).height());
-    const QFontMetrics metrics(CurrentFont(*this));
-    const QString text = QString::fromUtf8(lpszString, nCount);
-    return CSize(metrics.horizontalAdvance(text), metrics.height());
-}
-
 CSize CDC::GetTextExtent(const CString& str) const {
-    return GetTextExtent(str.GetString(), str.GetLength());
-}
-
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
-    if (hIcon == nullptr || m_hDC->painter == nullptr) return FALSE;
-    m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(32, 32));
-    return TRUE;
-}
-
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-    if (!IsLive(m_hWnd) || !m_hWnd->widget) return;
-    // Painting is possible only inside the window's own paint.
-    if (m_hWnd->inPaint) {
-        m_hDC->ownPainter = std::make_unique<QPainter>(m_hWnd->widget.data());
-        BindDc(*this, m_hWnd->widget, m_hDC->ownPainter.get());
-    } else {
-        BindDc(*this, m_hWnd->widget, nullptr);
-    }
-}
-
-CPaintDC::~CPaintDC() {
-    m_hDC->painter = nullptr;
-    m_hDC->ownPainter.reset();
+    const QFontMetrics metrics(CurrentFont(*this));
+    return CSize(metrics.horizontalAdvance(QString::fromUtf8(str.GetString(), str.GetLength())),
+                 metrics.height());
 }
 
 HGDIOBJ GetStockObject(int fnObject) {
-    return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Gdi().hollowBrush) : nullptr;
+    return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Backend().hollowBrush) : nullptr;
 }
 
-int GetSystemMetrics(int nIndex) {
-    switch (nIndex) {
-        case SM_CXICON:
-        case SM_CYICON:
-            return 32;
-        default:
-            return 0;
-    }
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t magnitude = product < 0 ? -product : product;
+    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > INT32_MAX || result < INT32_MIN) return -1;
+    return static_cast<int>(result);
 }
 
 HCURSOR LoadStandardHandCursor() {
-    GdiRegistry& g = Gdi();
+    BackendState& g = Backend();
     if (!g.hand)
         g.hand = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::PointingHandCursor)});
     return g.hand.get();
 }
 
-HCURSOR LoadStandardArrowCursor() {
-    GdiRegistry& g = Gdi();
-    if (!g.arrow) g.arrow = std::make_unique<CursorHandle>(CursorHandle{QCursor(Qt::ArrowCursor)});
-    return g.arrow.get();
-}
-
 HCURSOR SetCursor(HCURSOR hCursor) {
-    GdiRegistry& g = Gdi();
-    const HCURSOR previous = g.current;
-    g.current = hCursor;
+    BackendState& g = Backend();
+    const HCURSOR previous = g.cursor;
+    g.cursor = hCursor;
     QWidget* target = nullptr;
-    if (IsLive(g.cursorTarget)) {
-        target = g.cursorTarget->widget;
-    } else if (QWidget::mouseGrabber() != nullptr) {
-        target = QWidget::mouseGrabber();
+    if (const QtWindow* w = Live(g.cursorTarget)) {
+        target = w->widget;
+    } else if (const QtWindow* holder = CaptureHolder()) {
+        target = holder->widget;
     } else {
         target = QApplication::widgetAt(QCursor::pos());
     }
@@ -276,18 +222,29 @@ HCURSOR SetCursor(HCURSOR hCursor) {
 
 BOOL MessageBeep(UINT uType) {
     seams::RecordBeep(uType);
-    backend::Beep();
+    QApplication::beep();
     return TRUE;
 }
 
 void AfxRegisterIcon(UINT nIDResource, const char* source) {
-    auto& slot = Gdi().icons[nIDResource];
+    auto& slot = Backend().icons[nIDResource];
     if (!slot) slot = std::make_unique<IconHandle>();
-    if (source != nullptr) slot->icon.addFile(QString::fromUtf8(source));
+    if (source == nullptr) return;
+    // Read as the format its suffix names, and as that alone: asked to recognise it, Qt loads
+    // every image plugin to ask whether the file is theirs.
+    const QString path = QString::fromUtf8(source);
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+        slot->icon.addPixmap(QPixmap::fromImage(image));
+    } else {
+        slot->icon.addFile(path);
+    }
 }
 
 HICON AfxLoadIcon(UINT nIDResource) {
-    auto& icons = Gdi().icons;
+    auto& icons = Backend().icons;
     const auto it = icons.find(nIDResource);
     if (it == icons.end() || it->second->icon.isNull()) return nullptr;
     return it->second.get();

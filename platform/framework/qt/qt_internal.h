@@ -1,6 +1,7 @@
 // The Qt backend's own structures: what stands behind HWND, HFONT, HDC,
-// HICON and HCURSOR, the widgets the templates make, and the routing of Qt
-// events into window messages. Internal to the Qt backend.
+// HICON and HCURSOR, the backend's one state object, the widgets the
+// templates make, and the routing of Qt events into window messages.
+// Internal to the Qt backend.
 #pragma once
 
 #include <QCursor>
@@ -11,16 +12,20 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework.h"
 #include "dialog_template.h"
 
 class QEventLoop;
+class QSocketNotifier;
 
 enum class WindowKind {
     Dialog,
@@ -45,7 +50,7 @@ struct PendingDefault {
 struct FontHandle : std::enable_shared_from_this<FontHandle> {
     QFont font;
     LOGFONT logFont{};
-    CFont wrapper;  // the framework's object for this handle (CFont::FromHandle)
+    CFont wrapper;  // the framework's object for this handle (CWnd::GetFont, SelectObject)
 };
 
 struct IconHandle {
@@ -64,66 +69,140 @@ struct DcHandle {
     CDC* owner = nullptr;
     QPointer<QWidget> widget;
     QPainter* painter = nullptr;  // while painting
-    std::unique_ptr<QPainter> ownPainter;
     CFont* selected = nullptr;
     std::shared_ptr<FontHandle> font;
     COLORREF textColor = RGB(0, 0, 0);
     int bkMode = OPAQUE;
 };
 
-struct WindowHandle {
+// What stands behind a window handle. The handle (HWND) is not a pointer to
+// this: it is the window's serial number, never reused while the program
+// runs, and is looked up (qtb::Live) wherever a window is reached, so a
+// handle kept past its window's end finds nothing, whatever windows were
+// made since. A QtWindow* is good only until a message handler runs (one may
+// destroy the window): code that sends or delivers a message keeps the HWND
+// and looks the window up again afterwards.
+struct QtWindow {
+    HWND hwnd = nullptr;  // this window's handle
     WindowKind kind = WindowKind::Static;
     QPointer<QWidget> widget;
-    CWnd* wnd = nullptr;                  // receives the messages
-    std::unique_ptr<CWnd> own;            // the framework's object, used while nobody subclassed
-    bool permanent = false;               // `wnd` attached itself
-    WindowHandle* parent = nullptr;       // a control's dialog; a dialog's or tooltip's owner
-    std::vector<WindowHandle*> children;  // controls, template order
+    CWnd* wnd = nullptr;        // receives the messages
+    std::unique_ptr<CWnd> own;  // the framework's object, used while nobody subclassed
+    bool permanent = false;     // `wnd` attached itself
+    // A control's dialog; a dialog's or tooltip's owner. Destroying a window
+    // destroys its dependents first, so a live window's parent is live.
+    QtWindow* parent = nullptr;
+    std::vector<QtWindow*> children;  // controls, template order
     int id = 0;
     int radioGroup = -1;  // radio buttons: index of the control starting the group
     DWORD style = 0;
     DWORD exStyle = 0;
-    bool topDisabled = false;
-    bool dying = false;  // a top-level window's own disabled state
+    bool topDisabled = false;  // a top-level window's own disabled state
+    bool dying = false;
     std::shared_ptr<FontHandle> font;
     std::unique_ptr<CMenu> systemMenu;
     QPointer<QMenu> openMenu;
     int menuCommandsSent = 0;
     PendingDefault* pending = nullptr;
     int invalidations = 0;
+    int paints = 0;  // paint messages routed to the window
+    std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
     bool lastErase = false;
-    bool inPaint = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
     QEventLoop* modalLoop = nullptr;
     int baseUnitsX = 0, baseUnitsY = 0;
 };
 
+// A window timer: absolute deadlines on CLOCK_MONOTONIC, in nanoseconds,
+// armed on a timerfd that the event loop watches.
+struct TimerEntry {
+    HWND window;
+    UINT_PTR id;
+    unsigned periodMs;
+    std::int64_t deadline = 0;  // of the next tick
+    int fd = -1;                // none for hand-fired timers and a hand-set clock
+    QSocketNotifier* notifier = nullptr;  // owned: released with deleteLater when stopped
+};
+
+// The Qt backend's own state, all of it in this one object (qtb::Backend()).
+struct BackendState {
+    // Windows: the live ones by handle, and in the order they were made.
+    std::uintptr_t lastSerial = 0;
+    std::unordered_map<HWND, std::unique_ptr<QtWindow>> windows;
+    std::vector<QtWindow*> order;
+    std::unordered_map<const QWidget*, HWND> widgetHandles;  // TagWidget, until the window ends
+
+    // Routing.
+    Qt::KeyboardModifiers modifiers;                // of the input being handled (GetKeyState)
+    QPoint lastPointer;                             // screen position of the last mouse event
+    int paintDepth = 0;                             // paint events being routed, nested ones too
+    int paintingNow = 0;                            // inside UpdateWindow
+    QPointer<QWidget> lostFocus;                    // the widget that lost the focus last
+    QEvent::Type postedMessageType = QEvent::None;  // registered on first use
+    std::vector<std::unique_ptr<CDC>> windowDcs;    // from GetDC until ReleaseDC
+
+    // Timers.
+    std::vector<std::unique_ptr<TimerEntry>> timers;
+    bool manualTimers = false;                  // tests fire them by hand
+    std::optional<std::int64_t> timerClock;     // a monotonic clock set by hand (ns)
+
+    // Fonts, icons, cursors, brushes.
+    std::map<UINT, std::unique_ptr<IconHandle>> icons;
+    std::unique_ptr<CursorHandle> hand;
+    std::shared_ptr<FontHandle> systemFont;
+    QString sansSerifFamily;  // the face for Windows dialog faces, found on first use
+    BrushHandle hollowBrush;
+    HCURSOR cursor = nullptr;     // the last SetCursor
+    HWND cursorTarget = nullptr;  // the window SetCursor applies to while WM_SETCURSOR is handled
+
+    // The mouse capture: the window that gets our windows' mouse messages.
+    // No pointer grab stands behind it (that would take the pointer from
+    // every other program); it learns that the pointer left from leave events.
+    HWND capture = nullptr;
+
+    int argc = 0;  // the application's, which QApplication keeps a reference to
+};
+
 namespace qtb {
 
-// Handles.
-WindowHandle* NewHandle(WindowKind kind);
-bool IsLive(const WindowHandle* h);
-WindowHandle* HandleOf(const QWidget* widget);   // also for a widget inside a control
-WindowHandle* OwnHandle(const QWidget* widget);  // the widget's own handle only
-void TagWidget(QWidget* widget, WindowHandle* h);
-void DestroyHandle(WindowHandle* h);
-const std::vector<WindowHandle*>& AllHandles();
+BackendState& Backend();
+
+// Windows.
+QtWindow* NewWindow(WindowKind kind);
+// The live window of a handle; null for a null or destroyed one.
+QtWindow* Live(HWND hwnd);
+bool IsLive(HWND hwnd);
+const std::vector<QtWindow*>& AllWindows();
+QtWindow* WindowOfWidget(const QWidget* widget);  // also for a widget inside a control
+QtWindow* OwnWindow(const QWidget* widget);       // the widget's own window only
+void TagWidget(QWidget* widget, HWND hwnd);
+// Destroys the window, its owned windows and controls first.
+void DestroyWindowOf(HWND hwnd);
+// Whether the window's top-level window is in the always-on-top band (a
+// control's dialog, a dialog's own band); a box or dialog it owns joins it.
+bool InTopBand(const CWnd* owner);
+// The live window holding the mouse capture; null when none does.
+QtWindow* CaptureHolder();
 // The border the backend draws inside a control's window rectangle.
-int BorderOf(const WindowHandle* h);
+int BorderOf(const QtWindow* w);
+// The window behind an object, its widget, and a window's object; null when
+// there is none.
+QtWindow* WindowOf(const CWnd* wnd);
+QWidget* WidgetOf(const CWnd* wnd);
+CWnd* WndOf(HWND hwnd);
 
 // Messages.
-LRESULT Send(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // A queued message: pre-translation, then dispatch. `qtDefault` (may be
 // empty) is Qt's own handling of the event behind it. Returns whether the
 // event counts as handled.
-bool DeliverQueued(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam,
+bool DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                    const std::function<bool()>& qtDefault);
 // Routes a Qt event of one of our widgets; false when it is none of ours to
 // route (the caller then runs Qt's handling).
-bool RouteEvent(WindowHandle* h, QWidget* widget, QEvent* event,
-                const std::function<bool()>& qtDefault, bool* result);
-UINT VirtualKeyFromQt(int qtKey);
+bool RouteEvent(HWND hwnd, QWidget* widget, QEvent* event, const std::function<bool()>& qtDefault,
+                bool* result);
 void NoteModifiers(Qt::KeyboardModifiers modifiers);
 QEvent::Type PostedMessageType();
 struct PostedMessageEvent : QEvent {
@@ -134,12 +213,15 @@ struct PostedMessageEvent : QEvent {
     LPARAM lParam;
 };
 
-// Text and colours.
+// Text, colours and keys.
 QString ToQt(const char* text);
 QString ToQt(const std::string& text);
 std::string FromQt(const QString& text);
 COLORREF ToColorRef(const QColor& colour);
 QColor ToQColor(COLORREF colour);
+// The key table, both ways; 0 for a key the framework has no name for.
+UINT VirtualKeyFromQt(int qtKey);
+int QtKeyFromVirtualKey(UINT vk);
 
 // Fonts.
 QFont FontFromLogFont(const LOGFONT& lf);
@@ -151,30 +233,35 @@ void BindDc(CDC& dc, QWidget* widget, QPainter* painter);
 QFont CurrentFont(const CDC& dc);
 
 // Timers.
-void KillTimersOf(WindowHandle* h);
+void KillTimersOf(HWND hwnd);
 void KillAllTimers();
 void SetManualTimers(bool manual);
-bool FireTimer(WindowHandle* h, UINT_PTR id);
-std::optional<unsigned> TimerPeriod(const WindowHandle* h, UINT_PTR id);
+bool FireTimer(HWND hwnd, UINT_PTR id);
+std::optional<unsigned> TimerPeriod(HWND hwnd, UINT_PTR id);
+// The deadline of a timer's next tick on the monotonic clock (ns).
+std::optional<std::int64_t> TimerDeadline(HWND hwnd, UINT_PTR id);
+// A monotonic clock set by hand (nullopt: the real one). While it is set,
+// timers started are not armed: SetTimerClock ticks the ones it makes due.
+void SetTimerClock(std::optional<std::int64_t> nowNs);
 
 // The system menu.
-void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos);
-CMenu* EnsureSystemMenu(WindowHandle* h);
+void ShowSystemMenu(QtWindow* w, const QPoint& globalPos);
+CMenu* EnsureSystemMenu(QtWindow* w);
 
 // Widgets.
-QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget* parent);
-QWidget* CreateDialogWidget(WindowHandle* h);
-void SetControlText(WindowHandle* h, const QString& text);
-QString ControlText(const WindowHandle* h);
-LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+QWidget* CreateControlWidget(QtWindow* w, const ControlTemplate& c, QWidget* parent);
+QWidget* CreateDialogWidget(QtWindow* w);
+// Once a dialog's controls stand in place: how each of them paints.
+void PlaceControlsDone(QtWindow* dialog);
+void SetControlText(QtWindow* w, const QString& text);
+// An edit's text set while it waited to be shown or used: into the edit now.
+void ApplyPendingText(QtWindow* w);
+QString ControlText(const QtWindow* w);
 
-// Cursors: the window SetCursor applies to while WM_SETCURSOR is handled.
-void SetCursorTarget(WindowHandle* h);
-WindowHandle* CursorTarget();
+// On X11: no XKB state events for pointer buttons on the toolkit's connection.
+void TrimX11KeyboardEvents();
 
 void RegisterCleanup();
 void ClearGdi();
-
-// Test seams kept by the backend.
 
 }  // namespace qtb

@@ -1,111 +1,157 @@
-// Window timers: absolute deadlines on the steady clock, re-armed single-shot
-// precise Qt timers, so a period is counted from the previous deadline and a
-// run does not drift. A tick more than a period late skips the missed
-// deadlines instead of bursting.
-#include <QTimer>
+// Window timers: absolute deadlines on CLOCK_MONOTONIC, one timerfd per timer
+// armed with TFD_TIMER_ABSTIME and watched by the event loop (nested modal
+// loops run the same loop, so they keep the timers served). A period is
+// counted from the previous deadline, not from when the tick was handled, so
+// a run does not drift; a tick more than a period late skips the missed
+// deadlines of its grid instead of bursting.
+#include <QSocketNotifier>
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include "framework_rules.h"
 #include "qt_internal.h"
 
 using namespace qtb;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct TimerEntry {
-    WindowHandle* window;
-    UINT_PTR id;
-    unsigned periodMs;
-    Clock::time_point deadline;
-    QTimer* timer = nullptr;  // owned: released with deleteLater in Stop
-};
+constexpr std::int64_t kNsPerMs = 1000000;
 
-struct TimerRegistry {
-    std::vector<std::unique_ptr<TimerEntry>> entries;
-    bool manual = false;
-};
+std::vector<std::unique_ptr<TimerEntry>>& Timers() {
+    return Backend().timers;
+}
 
-TimerRegistry& Timers() {
-    static TimerRegistry registry;
-    return registry;
+std::int64_t Now() {
+    if (const auto& set = Backend().timerClock) return *set;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 void Stop(TimerEntry& entry) {
-    if (entry.timer != nullptr) {
-        entry.timer->stop();
-        entry.timer->deleteLater();  // may be the timer whose tick is running now
-        entry.timer = nullptr;
+    if (entry.notifier != nullptr) {
+        entry.notifier->setEnabled(false);
+        entry.notifier->deleteLater();  // may be the notifier whose tick is running now
+        entry.notifier = nullptr;
+    }
+    if (entry.fd >= 0) {
+        ::close(entry.fd);
+        entry.fd = -1;
     }
 }
 
-TimerEntry* Find(const WindowHandle* h, UINT_PTR id) {
-    for (auto& e : Timers().entries) {
-        if (e->window == h && e->id == id) return e.get();
+TimerEntry* Find(HWND hwnd, UINT_PTR id) {
+    for (auto& e : Timers()) {
+        if (e->window == hwnd && e->id == id) return e.get();
     }
     return nullptr;
 }
 
-bool Exists(const TimerEntry* entry) {
-    for (auto& e : Timers().entries) {
-        if (e.get() == entry) return true;
+void Arm(const TimerEntry& entry) {
+    if (entry.fd < 0) return;
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(entry.deadline / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(entry.deadline % 1000000000);
+    timerfd_settime(entry.fd, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+// The timer is due at `now` (or woke early, which only re-arms): the next
+// deadline on its grid, then the tick.
+void Expire(TimerEntry& entry, std::int64_t now) {
+    if (now < entry.deadline) {
+        Arm(entry);
+        return;
     }
-    return false;
+    entry.deadline = NextTimerDeadline(
+        entry.deadline, static_cast<std::int64_t>(entry.periodMs) * kNsPerMs, now);
+    Arm(entry);
+    DeliverQueued(entry.window, WM_TIMER, entry.id, 0, {});
 }
 
-void Arm(TimerEntry& entry) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(entry.deadline - Clock::now());
-    entry.timer->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
+// The fd of `notifier` is readable. The timer is looked up by window and id
+// and must still be the one that notifier serves: a stale activation finds
+// nothing.
+void OnReadable(HWND hwnd, UINT_PTR id, const QSocketNotifier* notifier) {
+    TimerEntry* entry = Find(hwnd, id);
+    if (entry == nullptr || entry->notifier != notifier) return;
+    std::uint64_t expirations = 0;
+    if (::read(entry->fd, &expirations, sizeof expirations) != sizeof expirations) return;
+    Expire(*entry, Now());
 }
 
-void Tick(TimerEntry* entry) {
-    if (!Exists(entry)) return;
-    const std::int64_t period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(entry->periodMs))
-            .count();
-    const std::int64_t next = NextTimerDeadline(entry->deadline.time_since_epoch().count(), period,
-                                                Clock::now().time_since_epoch().count());
-    entry->deadline = Clock::time_point(Clock::duration(next));
-    Arm(*entry);
-    DeliverQueued(entry->window, WM_TIMER, entry->id, 0, {});
+bool StartFd(TimerEntry& entry) {
+    entry.fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (entry.fd < 0) return false;
+    entry.notifier = new QSocketNotifier(entry.fd, QSocketNotifier::Read);
+    QObject::connect(entry.notifier, &QSocketNotifier::activated, entry.notifier,
+                     [hwnd = entry.window, id = entry.id, notifier = entry.notifier] {
+                         OnReadable(hwnd, id, notifier);
+                     });
+    Arm(entry);
+    return true;
 }
 
 }  // namespace
 
 namespace qtb {
 
-void KillTimersOf(WindowHandle* h) {
-    auto& entries = Timers().entries;
+void KillTimersOf(HWND hwnd) {
+    auto& entries = Timers();
     for (auto& e : entries) {
-        if (e->window == h) Stop(*e);
+        if (e->window == hwnd) Stop(*e);
     }
     entries.erase(
         std::remove_if(entries.begin(), entries.end(),
-                       [h](const std::unique_ptr<TimerEntry>& e) { return e->window == h; }),
+                       [hwnd](const std::unique_ptr<TimerEntry>& e) { return e->window == hwnd; }),
         entries.end());
 }
 
 void SetManualTimers(bool manual) {
-    Timers().manual = manual;
+    Backend().manualTimers = manual;
 }
 
-bool FireTimer(WindowHandle* h, UINT_PTR id) {
-    TimerEntry* entry = Find(h, id);
-    if (entry == nullptr) return false;
-    DeliverQueued(h, WM_TIMER, id, 0, {});
+bool FireTimer(HWND hwnd, UINT_PTR id) {
+    if (Find(hwnd, id) == nullptr) return false;
+    DeliverQueued(hwnd, WM_TIMER, id, 0, {});
     return true;
 }
 
-std::optional<unsigned> TimerPeriod(const WindowHandle* h, UINT_PTR id) {
-    const TimerEntry* entry = Find(h, id);
+std::optional<unsigned> TimerPeriod(HWND hwnd, UINT_PTR id) {
+    const TimerEntry* entry = Find(hwnd, id);
     if (entry == nullptr) return std::nullopt;
     return entry->periodMs;
 }
 
+std::optional<std::int64_t> TimerDeadline(HWND hwnd, UINT_PTR id) {
+    const TimerEntry* entry = Find(hwnd, id);
+    if (entry == nullptr) return std::nullopt;
+    return entry->deadline;
+}
+
+void SetTimerClock(std::optional<std::int64_t> nowNs) {
+    BackendState& b = Backend();
+    b.timerClock = nowNs;
+    if (!nowNs || b.manualTimers) return;
+    // Each due timer ticks once, as after a late wake-up; a tick's handler may
+    // kill or start timers, so each is looked up again.
+    std::vector<std::pair<HWND, UINT_PTR>> due;
+    for (const auto& e : Timers()) {
+        if (e->deadline <= *nowNs) due.emplace_back(e->window, e->id);
+    }
+    for (const auto& [hwnd, id] : due) {
+        if (TimerEntry* entry = Find(hwnd, id)) {
+            if (entry->fd < 0) Expire(*entry, Now());
+        }
+    }
+}
+
 void KillAllTimers() {
-    for (auto& e : Timers().entries) Stop(*e);
-    Timers().entries.clear();
+    for (auto& e : Timers()) Stop(*e);
+    Timers().clear();
 }
 
 }  // namespace qtb
@@ -114,26 +160,26 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC) {
     if (!IsLive(m_hWnd)) return 0;
     TimerEntry* entry = Find(m_hWnd, nIDEvent);
     if (entry == nullptr) {
-        Timers().entries.push_back(
-            std::make_unique<TimerEntry>(TimerEntry{m_hWnd, nIDEvent, 0, {}}));
-        entry = Timers().entries.back().get();
+        Timers().push_back(std::make_unique<TimerEntry>());
+        entry = Timers().back().get();
+        entry->window = m_hWnd;
+        entry->id = nIDEvent;
     } else {
         Stop(*entry);
     }
     entry->periodMs = ClampTimerPeriod(nElapse);
-    entry->deadline = Clock::now() + std::chrono::milliseconds(entry->periodMs);
-    if (!Timers().manual) {
-        entry->timer = new QTimer();
-        entry->timer->setSingleShot(true);
-        entry->timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(entry->timer, &QTimer::timeout, [entry] { Tick(entry); });
-        Arm(*entry);
+    entry->deadline = Now() + static_cast<std::int64_t>(entry->periodMs) * kNsPerMs;
+    const BackendState& b = Backend();
+    if (!b.manualTimers && !b.timerClock && !StartFd(*entry)) {
+        // Out of file descriptors: no timer at all, as SetTimer failing.
+        KillTimer(nIDEvent);
+        return 0;
     }
     return nIDEvent;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
-    auto& entries = Timers().entries;
+    auto& entries = Timers();
     auto it = std::find_if(entries.begin(), entries.end(),
                            [this, nIDEvent](const std::unique_ptr<TimerEntry>& e) {
                                return e->window == m_hWnd && e->id == nIDEvent;

@@ -1,18 +1,20 @@
-// The widgets that dialog templates make, their default handling of the
-// control messages, the static control's paint, and the system menu.
+// The widgets that dialog templates make, their texts, the static control's
+// paint, and the system menu.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
-#include <algorithm>
-#include <cstring>
 
-#include "framework_rules.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -30,19 +32,62 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        WindowHandle* h = OwnHandle(this);
+        QtWindow* w = OwnWindow(this);
         bool result = false;
-        if (h != nullptr && RouteEvent(
-                                h, this, e, [this, e] { return Base::event(e); }, &result)) {
+        if (w != nullptr && RouteEvent(
+                                w->hwnd, this, e, [this, e] { return Base::event(e); }, &result)) {
             return result;
         }
         return Base::event(e);
     }
 };
 
+// A window repaints at most once a frame of its screen: a run at a period of 1 ms changes
+// the click count a thousand times a second, and a screen shows sixty. A repaint asked for
+// within a frame of the last one waits for the frame's end, and then paints everything
+// asked for meanwhile at once.
 class DialogWidget : public Routed<QWidget> {
 public:
-    DialogWidget() : Routed<QWidget>(nullptr, Qt::Window) {}
+    DialogWidget() : Routed<QWidget>(nullptr, Qt::Window) {
+        held_.setSingleShot(true);
+        held_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&held_, &QTimer::timeout, this, [this] {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+        });
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest) {
+            if (Backend().paintingNow == 0) {
+                const qint64 frame = FrameNs();
+                const qint64 since = lastPaint_.isValid() ? lastPaint_.nsecsElapsed() : frame;
+                if (since < frame) {
+                    // Qt still counts a request as sent, so it sends no other until this one.
+                    if (!held_.isActive())
+                        held_.start(static_cast<int>((frame - since) / 1000000) + 1);
+                    return true;
+                }
+                lastPaint_.start();
+            }
+            // The edits' waiting texts are laid out now, and painted in this pass.
+            if (QtWindow* h = OwnWindow(this)) {
+                for (QtWindow* child : h->children) ApplyPendingText(child);
+            }
+        }
+        return Routed<QWidget>::event(e);
+    }
+
+private:
+    qint64 FrameNs() const {
+        const QScreen* shown = screen();
+        const qreal rate = shown != nullptr ? shown->refreshRate() : 0;
+        return static_cast<qint64>(1e9 / (rate >= 24 && rate <= 480 ? rate : 60));
+    }
+
+    QElapsedTimer lastPaint_;
+    QTimer held_;
 };
 
 class PushButtonWidget : public Routed<QPushButton> {
@@ -85,6 +130,104 @@ private:
 class GroupBoxWidget : public Routed<QGroupBox> {
 public:
     explicit GroupBoxWidget(QWidget* parent) : Routed<QGroupBox>(parent) {}
+
+    // What QGroupBox paints, into any painter placed on the group box's
+    // top left, without a paint event.
+    void PaintFrame(QPainter& painter) const {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        painter.save();
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        painter.restore();
+    }
+    // Everything that PaintFrame depends on.
+    struct Look {
+        QRect geometry;
+        QString title;
+        bool enabled;
+        qint64 palette;
+        QString font;
+        bool operator==(const Look& o) const {
+            return geometry == o.geometry && title == o.title && enabled == o.enabled &&
+                   palette == o.palette && font == o.font;
+        }
+    };
+    Look CurrentLook() const {
+        return Look{geometry(), title(), isEnabled(), palette().cacheKey(), font().key()};
+    }
+};
+
+// An edit paints opaquely: its text changes (the click count every period)
+// then repaint the edit alone, not the dialog and the group box beneath it.
+// What lies beneath (the dialog's background and group boxes) is drawn once
+// into a backdrop and reused while none of it changes. An edit with any
+// other control beneath it stays transparent, as Qt's own edits are.
+class Backdrop {
+public:
+    // Whether the backdrop of `edit` is known: only group boxes beneath it.
+    static bool Known(const QWidget* edit) {
+        const QWidget* parent = edit->parentWidget();
+        if (parent == nullptr || edit->isWindow()) return false;
+        for (const QObject* o : parent->children()) {
+            if (o == edit) return true;  // children() runs bottom to top
+            const auto* sibling = qobject_cast<const QWidget*>(o);
+            if (sibling == nullptr || sibling->isWindow() || sibling->isHidden() ||
+                !sibling->geometry().intersects(edit->geometry())) {
+                continue;
+            }
+            if (dynamic_cast<const GroupBoxWidget*>(sibling) == nullptr) return false;
+        }
+        return false;
+    }
+
+    void Paint(QWidget* edit, QPainter& painter) {
+        const QWidget* parent = edit->parentWidget();
+        Key key{edit->geometry(), edit->devicePixelRatioF(), parent->palette().cacheKey(),
+                edit->style(), {}};
+        std::vector<const GroupBoxWidget*> beneath;
+        for (const QObject* o : parent->children()) {
+            if (o == edit) break;
+            const auto* box = dynamic_cast<const GroupBoxWidget*>(o);
+            if (box != nullptr && !box->isHidden() &&
+                box->geometry().intersects(edit->geometry())) {
+                beneath.push_back(box);
+                key.boxes.push_back(box->CurrentLook());
+            }
+        }
+        if (pixmap_.isNull() || !(key == key_)) {
+            key_ = std::move(key);
+            pixmap_ = QPixmap(edit->size() * key_.ratio);
+            pixmap_.setDevicePixelRatio(key_.ratio);
+            QPainter p(&pixmap_);
+            p.fillRect(QRect(QPoint(0, 0), edit->size()),
+                       parent->palette().brush(parent->backgroundRole()));
+            for (const GroupBoxWidget* box : beneath) {
+                p.save();
+                p.translate(box->pos() - edit->pos());
+                box->PaintFrame(p);
+                p.restore();
+            }
+        }
+        painter.drawPixmap(0, 0, pixmap_);
+    }
+
+private:
+    struct Key {
+        QRect geometry;
+        qreal ratio = 1;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        std::vector<GroupBoxWidget::Look> boxes;
+        bool operator==(const Key& o) const {
+            return geometry == o.geometry && ratio == o.ratio && palette == o.palette &&
+                   style == o.style && boxes == o.boxes;
+        }
+    };
+    Key key_;
+    QPixmap pixmap_;
 };
 
 class EditWidget : public Routed<QLineEdit> {
@@ -92,7 +235,38 @@ public:
     EditWidget(QWidget* parent, bool digitsOnly)
         : Routed<QLineEdit>(parent), digitsOnly_(digitsOnly) {}
 
+    // Opaque where its backdrop is known; called once the dialog's controls
+    // stand in place, and again whenever the edit moves.
+    void UpdateOpacity() { setAttribute(Qt::WA_OpaquePaintEvent, Backdrop::Known(this)); }
+
 protected:
+    // Whatever the edit is asked to do, it does it with its latest text.
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::Paint) {
+            if (QtWindow* h = OwnWindow(this)) ApplyPendingText(h);
+        }
+        return Routed<QLineEdit>::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        // Painted outside the window's paint pass (exposed): its text comes in now, and
+        // shows from the next paint on.
+        if (QtWindow* h = OwnWindow(this)) ApplyPendingText(h);
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+            QPainter painter(this);  // done before the edit's own painter begins
+            painter.setClipRegion(e->region());
+            backdrop_.Paint(this, painter);
+        }
+        QLineEdit::paintEvent(e);
+    }
+    void moveEvent(QMoveEvent* e) override {
+        QLineEdit::moveEvent(e);
+        UpdateOpacity();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QLineEdit::resizeEvent(e);
+        UpdateOpacity();
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         // ES_NUMBER refuses typed characters other than digits; pasting is not filtered.
         const bool command =
@@ -111,6 +285,7 @@ protected:
 
 private:
     bool digitsOnly_;
+    Backdrop backdrop_;
 };
 
 class ListBoxWidget : public Routed<QListWidget> {
@@ -124,11 +299,11 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick: {
-                WindowHandle* h = OwnHandle(this);
+                QtWindow* w = OwnWindow(this);
                 bool result = false;
-                if (h != nullptr &&
+                if (w != nullptr &&
                     RouteEvent(
-                        h, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
+                        w->hwnd, viewport(), e, [this, e] { return QListWidget::viewportEvent(e); },
                         &result)) {
                     return result;
                 }
@@ -148,8 +323,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        WindowHandle* h = OwnHandle(this);
+        QtWindow* h = OwnWindow(this);
         if (h == nullptr) return;
+        const DWORD style = h->style;
         QPainter painter(this);
         const int border = BorderOf(h);
         if (border > 0) {
@@ -157,7 +333,7 @@ protected:
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         const QRect area = rect().adjusted(border, border, -border, -border);
-        if ((h->style & kStaticTypeMask) == SS_ICON) {
+        if ((style & kStaticTypeMask) == SS_ICON) {
             if (h->iconBig != nullptr)
                 painter.drawPixmap(area.topLeft(), h->iconBig->icon.pixmap(32, 32));
             return;
@@ -167,20 +343,25 @@ protected:
         // this control (a reflected WM_CTLCOLORSTATIC).
         CDC dc;
         BindDc(dc, this, &painter);
-        dc.SelectObject(h->font ? CFont::FromHandle(h->font.get())
-                                : CFont::FromHandle(SystemFont().get()));
+        dc.SelectObject(h->font ? &h->font->wrapper : &SystemFont()->wrapper);
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
-        if (IsLive(h->parent)) {
-            Send(h->parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                 reinterpret_cast<LPARAM>(h));
+        if (h->parent != nullptr) {
+            Send(h->parent->hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                 reinterpret_cast<LPARAM>(h->hwnd));
         }
         // The dialog's own background is already there: an opaque answer and a
         // hollow brush both leave it showing.
         painter.setFont(CurrentFont(dc));
         painter.setPen(isEnabled() ? ToQColor(dc.GetTextColor())
                                    : palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(area, TextFlags(style), text);
+    }
+
+private:
+    // Qt's alignment and wrapping for a static's style.
+    static int TextFlags(DWORD style) {
         int flags = 0;
-        switch (h->style & kStaticTypeMask) {
+        switch (style & kStaticTypeMask) {
             case SS_CENTER:
                 flags |= Qt::AlignHCenter | Qt::TextWordWrap;
                 break;
@@ -194,21 +375,21 @@ protected:
                 flags |= Qt::AlignLeft | Qt::TextWordWrap;
                 break;
         }
-        if (h->style & SS_CENTERIMAGE) {
+        if (style & SS_CENTERIMAGE) {
             flags = (flags & ~Qt::TextWordWrap) | Qt::AlignVCenter;
         } else {
             flags |= Qt::AlignTop;
         }
-        if (!(h->style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-        painter.drawText(area, flags, text);
+        if (!(style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+        return flags;
     }
 };
 
 void SendClicked(QAbstractButton* button) {
-    WindowHandle* h = OwnHandle(button);
+    QtWindow* h = OwnWindow(button);
     if (h == nullptr) return;
-    if (h->kind == WindowKind::RadioButton && button->isChecked() && IsLive(h->parent)) {
-        for (WindowHandle* other : h->parent->children) {
+    if (h->kind == WindowKind::RadioButton && button->isChecked() && h->parent != nullptr) {
+        for (QtWindow* other : h->parent->children) {
             if (other != h && other->kind == WindowKind::RadioButton &&
                 other->radioGroup == h->radioGroup) {
                 if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
@@ -216,94 +397,118 @@ void SendClicked(QAbstractButton* button) {
             }
         }
     }
-    if (IsLive(h->parent)) {
-        Send(h->parent, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED), reinterpret_cast<LPARAM>(h));
+    if (h->parent != nullptr) {
+        Send(h->parent->hwnd, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(h->hwnd));
+    }
+}
+
+// A push button, check box, radio button or group box by the button type;
+// the clickable ones report their clicks to the dialog.
+QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
+    const DWORD type = style & kButtonTypeMask;
+    QWidget* widget = nullptr;
+    if (type == BS_GROUPBOX) {
+        h->kind = WindowKind::GroupBox;
+        auto* box = new GroupBoxWidget(parent);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    if (type == 2 || type == BS_AUTOCHECKBOX) {
+        h->kind = WindowKind::CheckBox;
+        widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
+    } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
+        h->kind = WindowKind::RadioButton;
+        widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
+    } else {
+        h->kind = WindowKind::PushButton;
+        auto* button = new PushButtonWidget(parent);
+        button->setAutoDefault(false);
+        button->setDefault(type == BS_DEFPUSHBUTTON);
+        widget = button;
+    }
+    auto* button = static_cast<QAbstractButton*>(widget);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { SendClicked(button); });
+    return widget;
+}
+
+QWidget* MakeEdit(DWORD style, QWidget* parent) {
+    auto* edit = new EditWidget(parent, (style & ES_NUMBER) != 0);
+    edit->setReadOnly((style & ES_READONLY) != 0);
+    edit->setFrame((style & WS_BORDER) != 0);
+    const Qt::Alignment horizontal =
+        (style & ES_RIGHT) ? Qt::AlignRight : ((style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft);
+    edit->setAlignment(horizontal | Qt::AlignVCenter);
+    return edit;
+}
+
+// Statics and group boxes never take the focus; other controls by Tab only
+// with WS_TABSTOP.
+void SetFocusPolicy(QWidget* widget, WindowKind kind, DWORD style) {
+    switch (kind) {
+        case WindowKind::Static:
+        case WindowKind::GroupBox:
+            widget->setFocusPolicy(Qt::NoFocus);
+            break;
+        default:
+            widget->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+            break;
     }
 }
 
 template <class T>
-T* As(const WindowHandle* h) {
+T* As(const QtWindow* h) {
     return qobject_cast<T*>(h->widget.data());
 }
 
 }  // namespace
 
-QWidget* CreateDialogWidget(WindowHandle* h) {
-    auto* widget = new DialogWidget();  // owned by the handle: deleted in DestroyHandle
-    TagWidget(widget, h);
+QWidget* CreateDialogWidget(QtWindow* h) {
+    auto* widget = new DialogWidget();  // owned by the window: deleted in DestroyWindowOf
+    TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
     return widget;
 }
 
-QWidget* CreateControlWidget(WindowHandle* h, const ControlTemplate& c, QWidget* parent) {
+QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* parent) {
     QWidget* widget = nullptr;  // owned by its dialog's widget
     switch (c.cls) {
-        case ControlClass::Button: {
-            const DWORD type = c.style & kButtonTypeMask;
-            if (type == BS_GROUPBOX) {
-                h->kind = WindowKind::GroupBox;
-                auto* box = new GroupBoxWidget(parent);
-                box->setAttribute(Qt::WA_TransparentForMouseEvents);
-                widget = box;
-            } else if (type == 2 || type == BS_AUTOCHECKBOX) {
-                h->kind = WindowKind::CheckBox;
-                widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
-            } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
-                h->kind = WindowKind::RadioButton;
-                widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
-            } else {
-                h->kind = WindowKind::PushButton;
-                auto* button = new PushButtonWidget(parent);
-                button->setAutoDefault(false);
-                button->setDefault(type == BS_DEFPUSHBUTTON);
-                widget = button;
-            }
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                QObject::connect(button, &QAbstractButton::clicked, button,
-                                 [button] { SendClicked(button); });
-            }
+        case ControlClass::Button:
+            widget = MakeButton(h, c.style, parent);
             break;
-        }
-        case ControlClass::Edit: {
+        case ControlClass::Edit:
             h->kind = WindowKind::Edit;
-            auto* edit = new EditWidget(parent, (c.style & ES_NUMBER) != 0);
-            edit->setReadOnly((c.style & ES_READONLY) != 0);
-            edit->setFrame((c.style & WS_BORDER) != 0);
-            edit->setAlignment(((c.style & ES_RIGHT)
-                                    ? Qt::AlignRight
-                                    : ((c.style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft)) |
-                               Qt::AlignVCenter);
-            widget = edit;
+            widget = MakeEdit(c.style, parent);
+            break;
+        case ControlClass::ListBox: {
+            h->kind = WindowKind::ListBox;
+            auto* list = new ListBoxWidget(parent);
+            list->viewport()->setMouseTracking(true);
+            widget = list;
             break;
         }
-        case ControlClass::ListBox:
-            h->kind = WindowKind::ListBox;
-            widget = new ListBoxWidget(parent);
-            static_cast<ListBoxWidget*>(widget)->viewport()->setMouseTracking(true);
-            break;
         case ControlClass::Static:
         default:
             h->kind = WindowKind::Static;
             widget = new StaticWidget(parent);
             break;
     }
-    TagWidget(widget, h);
+    TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
-    const bool tabStop = (c.style & WS_TABSTOP) != 0;
-    switch (h->kind) {
-        case WindowKind::Static:
-        case WindowKind::GroupBox:
-            widget->setFocusPolicy(Qt::NoFocus);
-            break;
-        default:
-            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            break;
-    }
+    SetFocusPolicy(widget, h->kind, c.style);
     if (c.style & WS_DISABLED) widget->setEnabled(false);
     return widget;
 }
 
-void SetControlText(WindowHandle* h, const QString& text) {
+// The same text again changes nothing: no new layout, no repaint.
+void PlaceControlsDone(QtWindow* dialog) {
+    for (QtWindow* ch : dialog->children) {
+        if (auto* edit = dynamic_cast<EditWidget*>(ch->widget.data())) edit->UpdateOpacity();
+    }
+}
+
+void SetControlText(QtWindow* h, const QString& text) {
+    if (ControlText(h) == text) return;
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -314,7 +519,10 @@ void SetControlText(WindowHandle* h, const QString& text) {
             if (auto* g = As<QGroupBox>(h)) g->setTitle(text);
             break;
         case WindowKind::Edit:
-            if (auto* e = As<QLineEdit>(h)) e->setText(text);
+            // Laid out when it is painted or used: a run sets the click count every period,
+            // up to a thousand times a second, and a screen shows sixty frames.
+            h->pendingText = text;
+            if (h->widget) h->widget->update();
             break;
         case WindowKind::Static:
             if (auto* s = dynamic_cast<StaticWidget*>(h->widget.data())) {
@@ -323,11 +531,20 @@ void SetControlText(WindowHandle* h, const QString& text) {
             }
             break;
         default:
-            break;
+            return;
     }
+    ++h->invalidations;  // a new text repaints the control
 }
 
-QString ControlText(const WindowHandle* h) {
+void ApplyPendingText(QtWindow* h) {
+    if (!h->pendingText) return;
+    const QString text = std::move(*h->pendingText);
+    h->pendingText.reset();
+    if (auto* e = As<QLineEdit>(h)) e->setText(text);
+}
+
+QString ControlText(const QtWindow* h) {
+    if (h->pendingText) return *h->pendingText;
     switch (h->kind) {
         case WindowKind::PushButton:
         case WindowKind::CheckBox:
@@ -349,97 +566,7 @@ QString ControlText(const WindowHandle* h) {
     return QString();
 }
 
-LRESULT ControlDefault(WindowHandle* h, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
-    *handled = true;
-    switch (message) {
-        case BM_GETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
-            return BST_UNCHECKED;
-        case BM_SETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                b->setChecked(wParam == BST_CHECKED);
-            return 0;
-        case BM_CLICK:
-            if (auto* b = As<QAbstractButton>(h)) b->click();
-            return 0;
-        case EM_SETSEL:
-            if (auto* e = As<QLineEdit>(h)) {
-                const int length = e->text().size();
-                int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
-                int end = static_cast<int>(lParam);
-                if (start < 0) {
-                    e->deselect();
-                    return 0;
-                }
-                if (end < 0 || end > length) end = length;
-                start = std::min(start, length);
-                if (start > end) std::swap(start, end);
-                e->setSelection(start, end - start);
-            }
-            return 0;
-        case EM_GETSEL:
-            if (auto* e = As<QLineEdit>(h)) {
-                DWORD start = static_cast<DWORD>(e->cursorPosition()), end = start;
-                if (e->hasSelectedText()) {
-                    start = static_cast<DWORD>(e->selectionStart());
-                    end = start + static_cast<DWORD>(e->selectedText().size());
-                }
-                if (auto* p = reinterpret_cast<DWORD*>(wParam)) *p = start;
-                if (auto* p = reinterpret_cast<DWORD*>(lParam)) *p = end;
-                return MAKELONG(start, end);
-            }
-            return 0;
-        case LB_ADDSTRING:
-            if (auto* list = As<QListWidget>(h)) {
-                const std::string line = lParam ? reinterpret_cast<const char*>(lParam) : "";
-                int index = list->count();
-                if (h->style & LBS_SORT) {
-                    // After every line that does not sort after the new one.
-                    index = 0;
-                    while (index < list->count() &&
-                           CompareListBoxText(FromQt(list->item(index)->text()), line) <= 0) {
-                        ++index;
-                    }
-                }
-                list->insertItem(index, ToQt(line));
-                return index;
-            }
-            return -1;
-        case LB_RESETCONTENT:
-            if (auto* list = As<QListWidget>(h)) list->clear();
-            return 0;
-        case LB_GETCOUNT:
-            if (auto* list = As<QListWidget>(h)) return list->count();
-            return 0;
-        case LB_GETTEXTLEN:
-        case LB_GETTEXT:
-            if (auto* list = As<QListWidget>(h)) {
-                const int index = static_cast<int>(wParam);
-                if (index < 0 || index >= list->count()) return -1;
-                const std::string text = FromQt(list->item(index)->text());
-                if (message == LB_GETTEXT && lParam) {
-                    std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-                }
-                return static_cast<LRESULT>(text.size());
-            }
-            return -1;
-        case STM_SETICON: {
-            if (h->kind != WindowKind::Static) return 0;
-            HICON previous = h->iconBig;
-            h->iconBig = reinterpret_cast<HICON>(wParam);
-            if (h->widget) h->widget->update();
-            return reinterpret_cast<LRESULT>(previous);
-        }
-        case STM_GETICON:
-            return h->kind == WindowKind::Static ? reinterpret_cast<LRESULT>(h->iconBig) : 0;
-        default:
-            *handled = false;
-            return 0;
-    }
-}
-
-CMenu* EnsureSystemMenu(WindowHandle* h) {
+CMenu* EnsureSystemMenu(QtWindow* h) {
     if (!h->systemMenu) {
         h->systemMenu = std::make_unique<CMenu>();
         h->systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
@@ -448,7 +575,7 @@ CMenu* EnsureSystemMenu(WindowHandle* h) {
     return h->systemMenu.get();
 }
 
-void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
+void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
     if (!h->widget) return;
     if (h->openMenu) h->openMenu->close();
     auto* menu = new QMenu(h->widget);  // owned by the dialog's widget; deletes itself on close
@@ -465,10 +592,10 @@ void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
         QObject::connect(action, &QAction::triggered, menu, [dialog, id] {
             // Sent once the menu is gone, as the system does after tracking it.
             QTimer::singleShot(0, dialog, [dialog, id] {
-                WindowHandle* target = OwnHandle(dialog);
+                QtWindow* target = OwnWindow(dialog);
                 if (target == nullptr) return;
                 ++target->menuCommandsSent;
-                Send(target, WM_SYSCOMMAND, id, 0);
+                Send(target->hwnd, WM_SYSCOMMAND, id, 0);
             });
         });
     }
@@ -477,3 +604,38 @@ void ShowSystemMenu(WindowHandle* h, const QPoint& globalPos) {
 }
 
 }  // namespace qtb
+
+// CMenu on Qt: the items are kept in the object; ShowSystemMenu shows them.
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+    if (nFlags & MF_SEPARATOR) {
+        m_items.push_back(Item{nFlags, 0, {}});
+    } else {
+        m_items.push_back(Item{nFlags, nIDNewItem, lpszNewItem ? lpszNewItem : ""});
+    }
+    return TRUE;
+}
+
+int CMenu::GetMenuItemCount() const {
+    return static_cast<int>(m_items.size());
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    if (nPos < 0 || nPos >= GetMenuItemCount()) return static_cast<UINT>(-1);
+    return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].id);
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        const bool match = (nFlags & MF_BYPOSITION)
+                               ? i == nIDItem
+                               : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
+        if (match) {
+            rString = item.text.c_str();
+            return rString.GetLength();
+        }
+    }
+    rString.Empty();
+    return 0;
+}

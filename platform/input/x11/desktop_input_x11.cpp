@@ -1,5 +1,5 @@
 // The pointer and buttons on X11: reads with XQueryPointer, synthetic input with XTest, on a
-// connection of its own.
+// connection of its own. A click is never left half sent, so no button stays held down.
 #include "desktop_input.h"
 #include "display_text.h"
 #include "xlib.h"
@@ -10,15 +10,18 @@ unsigned int ButtonNumber(MouseButton button) {
     return button == MouseButton::Left ? 1 : 3;
 }
 
+std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
 class X11DesktopInput final : public DesktopInput {
 public:
-    explicit X11DesktopInput(Display* display) : m_display(display) {}
-    ~X11DesktopInput() override {
-        for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
-            if (Held(button)) ReleaseButton(button);
-        }
-        XCloseDisplay(m_display);
+    explicit X11DesktopInput(Display* display) : m_display(display) {
+        // Told of the root window's new size (the screen resized), so a click need not ask.
+        XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
+        ReadRootSize();
     }
+    ~X11DesktopInput() override { XCloseDisplay(m_display); }
     X11DesktopInput(const X11DesktopInput&) = delete;
     X11DesktopInput& operator=(const X11DesktopInput&) = delete;
 
@@ -38,31 +41,59 @@ public:
         return ScreenPoint{rootX, rootY};
     }
 
-    // Each call waits for the server, so the effect is there for every other program, in
-    // order, when it returns.
+    // A move alone waits for the server, so it is there for every other program when the call
+    // returns.
     void SetCursorPos(std::int32_t x, std::int32_t y) override {
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+        Move(x, y);
         XSync(m_display, False);
     }
-    void PressButton(MouseButton button) override {
+    // Xlib buffers the three requests and one flush sends them in one write: a program that
+    // dies, even by SIGKILL, has sent either the whole click or none of it. The click does not
+    // wait for the server, which takes a connection's requests in order: at a period of a
+    // millisecond a round trip per click would be most of the period.
+    void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
+        Move(x, y);
         XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
-        XSync(m_display, False);
-        Held(button) = true;
-    }
-    void ReleaseButton(MouseButton button) override {
         XTestFakeButtonEvent(m_display, ButtonNumber(button), False, CurrentTime);
-        XSync(m_display, False);
-        Held(button) = false;
+        XFlush(m_display);
     }
 
 private:
-    bool& Held(MouseButton button) {
-        return button == MouseButton::Left ? m_leftHeld : m_rightHeld;
+    // The request carries 16-bit coordinates, which would wrap (66536 lands on 1000), so the
+    // point is clamped to the root window, which spans every monitor of the screen. The
+    // screen can be resized while the program runs: the size follows the root window's
+    // ConfigureNotify, read without waiting from what the server has sent.
+    void Move(std::int32_t x, std::int32_t y) {
+        while (XEventsQueued(m_display, QueuedAfterReading) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == ConfigureNotify &&
+                event.xconfigure.window == DefaultRootWindow(m_display)) {
+                m_width = event.xconfigure.width;
+                m_height = event.xconfigure.height;
+            }
+        }
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), Clamp(x, 0, m_width - 1),
+                             Clamp(y, 0, m_height - 1), CurrentTime);
+    }
+
+    void ReadRootSize() {
+        Window root = None;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int width = 1;
+        unsigned int height = 1;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &rootX, &rootY, &width,
+                     &height, &border, &depth);
+        m_width = static_cast<std::int32_t>(width);
+        m_height = static_cast<std::int32_t>(height);
     }
 
     Display* m_display;
-    bool m_leftHeld = false;
-    bool m_rightHeld = false;
+    std::int32_t m_width = 1;
+    std::int32_t m_height = 1;
 };
 
 }  // namespace

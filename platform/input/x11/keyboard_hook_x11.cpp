@@ -1,19 +1,30 @@
-// ESC and Pause on X11: passive grabs on every root window with any modifiers, on a connection
-// of the hook's own whose descriptor the Qt event loop watches, so the keys are served wherever
-// that loop runs, nested modal loops included. The grab keeps the keys from every other client,
-// this program's own Qt connection as well.
+// ESC and Pause on X11, on a connection of the hook's own whose descriptor the Qt event loop
+// watches, so the keys are served wherever that loop runs, nested modal loops included.
+//
+// Each key code is grabbed on every root window in each modifier combination on its own: a
+// grab with AnyModifier fails whole as soon as another client (a window manager, typically)
+// holds any one combination. A grab keeps the key from every other client, this program's own
+// Qt connection as well. Where another client holds a combination, the key is listened to
+// instead through XInput 2 raw key events, which need no grab: it still stops or pauses the
+// run, but the holder receives it too.
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <algorithm>
+#include <deque>
 #include <memory>
 
 #include "keyboard_hook.h"
 #include "display_text.h"
+#include "key_combinations.h"
 #include "own_window.h"
 #include "window_lookup.h"
 #include "x11_user_message.h"
 #include "x_error_trap.h"
 #include "xlib.h"
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -32,8 +43,19 @@ constexpr HotkeyDef kHotkeys[] = {
     {19, "Pause", XK_Pause, kPauseMessage},
 };
 
-void AddFailure(std::vector<HotkeyFailure>* failures, const HotkeyDef& key, std::string reason) {
-    if (failures != nullptr) failures->push_back({key.vk, key.keyName, std::move(reason)});
+constexpr unsigned kCombinations = kModifierCombinations;
+using Combinations = ModifierCombinations;
+
+void AddFailure(std::vector<HotkeyFailure>* failures, unsigned vk, std::string keyName,
+                std::string reason, bool listened) {
+    if (failures != nullptr) {
+        failures->push_back({vk, std::move(keyName), std::move(reason), listened});
+    }
+}
+
+KeyboardHook* FailAll(std::vector<HotkeyFailure>* failures, const std::string& reason) {
+    for (const HotkeyDef& key : kHotkeys) AddFailure(failures, key.vk, key.keyName, reason, false);
+    return nullptr;
 }
 
 std::string GrabErrorText(Display* display, const XErrorEvent& error) {
@@ -43,12 +65,47 @@ std::string GrabErrorText(Display* display, const XErrorEvent& error) {
     return std::string("the X server refused the key: ") + text;
 }
 
+// One key event of a watched key as read from the connection.
+struct KeyEvent {
+    const HotkeyDef* key;
+    unsigned keycode;
+    Time time;
+    bool press;
+    bool raw;  // from the listener; else from one of our grabs
+};
+
+// Key events of listened keys reaching Qt's own connection: the listener has turned each real
+// press and release into a message already, so our own windows must not see them as well
+// (ESC would cancel the dialog). Events other clients send stay.
+class ListenedKeysFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit ListenedKeysFilter(std::vector<unsigned> keycodes) : m_keycodes(std::move(keycodes)) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (event->response_type != XCB_KEY_PRESS && event->response_type != XCB_KEY_RELEASE) {
+            return false;  // a sent event has the top bit set
+        }
+        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+        return std::find(m_keycodes.begin(), m_keycodes.end(), key->detail) != m_keycodes.end();
+    }
+
+private:
+    std::vector<unsigned> m_keycodes;
+};
+
 }  // namespace
 
 struct KeyboardHook {
-    struct Grab {
+    // One key code of a key and how far it is ours.
+    struct Code {
         const HotkeyDef* key;
         KeyCode code;
+        Combinations grabbed;  // grabbed on some screen
+        Combinations held;     // refused on some screen: another client holds it
+        std::string reason;    // why the first refusal came
+        bool listened = false;
     };
 
     KeyboardHook(Display* d, std::string t, OwnWindowSender sender)
@@ -58,42 +115,95 @@ struct KeyboardHook {
           userMessage(XInternAtom(d, kUserMessageAtomName, False)) {}
 
     ~KeyboardHook() {
+        ownKeysFilter.reset();
         notifier.reset();
         XCloseDisplay(display);  // the server drops the connection's grabs with it
     }
     KeyboardHook(const KeyboardHook&) = delete;
     KeyboardHook& operator=(const KeyboardHook&) = delete;
 
-    // Serves every event the connection has, read or still unread. The socket stays quiet about
-    // events Xlib has already read, so whenever a delivery may run a nested loop while some are
-    // queued, a queued call makes that loop serve them.
+    // Reads every event the connection has and queues the keys' messages. The socket stays
+    // quiet about events Xlib has already read, so whoever makes Xlib read (a sync) schedules
+    // a drain.
     void Drain() {
+        std::vector<KeyEvent> events;
+        ReadEvents(&events);
+        // A press we grab is seen twice, raw and then grabbed, in that order; once the server
+        // has answered a sync, the grabbed one is here if there is one.
+        const bool needTwins = std::any_of(events.begin(), events.end(), [this](const KeyEvent& e) {
+            return e.raw && Find(e.keycode)->grabbed.any();
+        });
+        if (needTwins) {
+            XSync(display, False);
+            ReadEvents(&events);
+        }
+        for (const KeyEvent& event : events) {
+            if (event.raw && HasGrabbedTwin(events, event)) continue;
+            pending.push_back(event.key->message);
+        }
+        if (!pending.empty()) ScheduleDelivery();
+    }
+
+    void ReadEvents(std::vector<KeyEvent>* events) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != KeyPress && event.type != KeyRelease) continue;
-            const HotkeyDef* key = KeyOf(event.xkey.keycode);
-            if (key == nullptr) continue;
-            if (XQLength(display) > 0) ScheduleDrain();
-            Deliver(key->message);
+            if (event.type == KeyPress || event.type == KeyRelease) {
+                const Code* code = Find(event.xkey.keycode);
+                if (code != nullptr) {
+                    events->push_back({code->key, event.xkey.keycode, event.xkey.time,
+                                       event.type == KeyPress, false});
+                }
+            } else if (event.type == GenericEvent && event.xcookie.extension == xiOpcode &&
+                       XGetEventData(display, &event.xcookie)) {
+                const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+                const bool press = raw->evtype == XI_RawKeyPress;
+                const Code* code = Find(static_cast<unsigned>(raw->detail));
+                if ((press || raw->evtype == XI_RawKeyRelease) && code != nullptr &&
+                    code->listened) {
+                    events->push_back({code->key, code->code, raw->time, press, true});
+                }
+                XFreeEventData(display, &event.xcookie);
+            }
         }
+    }
+
+    static bool HasGrabbedTwin(const std::vector<KeyEvent>& events, const KeyEvent& raw) {
+        return std::any_of(events.begin(), events.end(), [&raw](const KeyEvent& e) {
+            return !e.raw && e.keycode == raw.keycode && e.time == raw.time && e.press == raw.press;
+        });
+    }
+
+    Code* Find(unsigned keycode) {
+        for (Code& code : codes) {
+            if (code.code == keycode) return &code;
+        }
+        return nullptr;
+    }
+
+    // One message per turn of the event loop, in order. The next turn is scheduled before the
+    // window runs its handler, so a nested loop inside that handler serves the rest.
+    void ScheduleDelivery() {
+        if (deliveryScheduled) return;
+        deliveryScheduled = true;
+        QMetaObject::invokeMethod(
+            notifier.get(), [this] { DeliverNext(); }, Qt::QueuedConnection);
+    }
+
+    void DeliverNext() {
+        deliveryScheduled = false;
+        if (pending.empty()) return;
+        const unsigned message = pending.front();
+        pending.pop_front();
+        if (!pending.empty()) ScheduleDelivery();
+        if (sendToOwnWindow && sendToOwnWindow(title, message, 1, 1)) return;
+        SendToForeignWindow(message, 1, 1);
+        if (XQLength(display) > 0) ScheduleDrain();
     }
 
     void ScheduleDrain() {
         QMetaObject::invokeMethod(
             notifier.get(), [this] { Drain(); }, Qt::QueuedConnection);
-    }
-
-    const HotkeyDef* KeyOf(unsigned int keycode) const {
-        for (const Grab& grab : grabs) {
-            if (grab.code == keycode) return grab.key;
-        }
-        return nullptr;
-    }
-
-    void Deliver(unsigned message) {
-        if (sendToOwnWindow && sendToOwnWindow(title, message, 1, 1)) return;
-        SendToForeignWindow(message, 1, 1);
     }
 
     void SendToForeignWindow(unsigned message, long wParam, long lParam) {
@@ -115,79 +225,169 @@ struct KeyboardHook {
     std::string title;
     OwnWindowSender sendToOwnWindow;
     Atom userMessage;
-    std::vector<Grab> grabs;
+    int xiOpcode = -1;
+    std::vector<Code> codes;
+    std::deque<unsigned> pending;
+    bool deliveryScheduled = false;
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<ListenedKeysFilter> ownKeysFilter;
 };
+
+namespace {
+
+// Every key code that carries the key's symbol at some level; none is a failure.
+void FindKeyCodes(KeyboardHook& hook, std::vector<HotkeyFailure>* failures) {
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(hook.display, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(hook.display, static_cast<KeyCode>(minCode),
+                                      maxCode - minCode + 1, &perCode);
+    for (const HotkeyDef& key : kHotkeys) {
+        bool found = false;
+        for (int code = minCode; map != nullptr && code <= maxCode; ++code) {
+            const KeySym* syms = map + (code - minCode) * perCode;
+            if (std::find(syms, syms + perCode, key.keysym) == syms + perCode) continue;
+            hook.codes.push_back({&key, static_cast<KeyCode>(code), {}, {}, {}});
+            found = true;
+        }
+        if (!found) {
+            AddFailure(failures, key.vk, key.keyName, "the keyboard has no such key", false);
+        }
+    }
+    if (map != nullptr) XFree(map);
+}
+
+// One grab per code, combination and screen, all answered by one sync; each refusal is noted
+// against its request's serial.
+void GrabEveryCombination(KeyboardHook& hook) {
+    Display* display = hook.display;
+    struct Attempt {
+        unsigned long serial;
+        KeyboardHook::Code* code;
+        unsigned modifiers;
+    };
+    std::vector<Attempt> attempts;
+    XErrorTrap trap(display);
+    for (KeyboardHook::Code& code : hook.codes) {
+        for (unsigned modifiers = 0; modifiers < kCombinations; ++modifiers) {
+            for (int screen = 0; screen < ScreenCount(display); ++screen) {
+                attempts.push_back({NextRequest(display), &code, modifiers});
+                XGrabKey(display, code.code, modifiers, RootWindow(display, screen), False,
+                         GrabModeAsync, GrabModeAsync);
+            }
+        }
+    }
+    const std::vector<XErrorEvent> errors = trap.Sync();
+    std::size_t next = 0;  // both in request order
+    for (const Attempt& attempt : attempts) {
+        while (next < errors.size() && errors[next].serial < attempt.serial) ++next;
+        if (next < errors.size() && errors[next].serial == attempt.serial) {
+            if (attempt.code->held.none()) {
+                attempt.code->reason = GrabErrorText(display, errors[next]);
+            }
+            attempt.code->held.set(attempt.modifiers);
+        } else {
+            attempt.code->grabbed.set(attempt.modifiers);
+        }
+    }
+}
+
+// Raw key events from every keyboard, selected on the root window where some combination of a
+// key is held elsewhere. Raw events reach every client that selects them (XInput 2.1 on).
+void ListenWhereHeld(KeyboardHook& hook) {
+    const bool anyHeld =
+        std::any_of(hook.codes.begin(), hook.codes.end(),
+                    [](const KeyboardHook::Code& code) { return code.held.any(); });
+    if (!anyHeld) return;
+    int event = 0;
+    int error = 0;
+    if (!XQueryExtension(hook.display, "XInputExtension", &hook.xiOpcode, &event, &error)) return;
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(hook.display, &major, &minor) != Success || major < 2 ||
+        (major == 2 && minor < 1)) {
+        return;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XErrorTrap trap(hook.display);
+    XISelectEvents(hook.display, DefaultRootWindow(hook.display), &mask, 1);
+    if (!trap.Sync().empty()) return;
+    std::vector<unsigned> listened;
+    for (KeyboardHook::Code& code : hook.codes) {
+        code.listened = code.held.any();
+        if (code.listened) listened.push_back(code.code);
+    }
+    hook.ownKeysFilter = std::make_unique<ListenedKeysFilter>(std::move(listened));
+    QCoreApplication::instance()->installNativeEventFilter(hook.ownKeysFilter.get());
+}
+
+// What is really lost, per key: nothing while every combination works, grabbed or listened;
+// the key when even its bare combination is held (still working when listened); else, without a
+// listener, the combinations held elsewhere, named without the lock modifiers.
+void ReportLosses(const KeyboardHook& hook, std::vector<HotkeyFailure>* failures) {
+    for (const HotkeyDef& key : kHotkeys) {
+        Combinations held;
+        bool listened = true;
+        std::string reason;
+        for (const KeyboardHook::Code& code : hook.codes) {
+            if (code.key != &key || code.held.none()) continue;
+            if (reason.empty()) reason = code.reason;
+            held |= code.held;
+            listened = listened && code.listened;
+        }
+        if (held.none()) continue;
+        if (held.test(0)) {
+            AddFailure(failures, key.vk, key.keyName, reason, listened);
+            continue;
+        }
+        if (listened) continue;
+        for (std::string& name : HeldCombinationNames(held, key.keyName)) {
+            AddFailure(failures, key.vk, std::move(name), reason, false);
+        }
+    }
+}
+
+void WatchConnection(KeyboardHook& hook) {
+    KeyboardHook* raw = &hook;
+    hook.notifier =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(hook.display), QSocketNotifier::Read);
+    QObject::connect(hook.notifier.get(), &QSocketNotifier::activated, hook.notifier.get(),
+                     [raw] { raw->Drain(); });
+    // The syncs so far may have read events already.
+    raw->ScheduleDrain();
+}
+
+}  // namespace
 
 KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSender sendToOwnWindow,
                                   std::vector<HotkeyFailure>* failures) {
-    auto failAll = [failures](const std::string& reason) {
-        for (const HotkeyDef& key : kHotkeys) AddFailure(failures, key, reason);
-        return nullptr;
-    };
     if (QCoreApplication::instance() == nullptr) {
-        return failAll("the program has no event loop to serve the key");
+        return FailAll(failures, "the program has no event loop to serve the key");
     }
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return failAll(CannotOpenDisplayText());
+    if (display == nullptr) return FailAll(failures, CannotOpenDisplayText());
     auto hook = std::make_unique<KeyboardHook>(display, windowTitle, std::move(sendToOwnWindow));
-
-    {
-        XErrorTrap trap(display);
-        struct Attempt {
-            const HotkeyDef* key;
-            KeyCode code;
-            unsigned long firstSerial;
-            unsigned long endSerial;
-        };
-        std::vector<Attempt> attempts;
-        for (const HotkeyDef& key : kHotkeys) {
-            const KeyCode code = XKeysymToKeycode(display, key.keysym);
-            if (code == 0) {
-                AddFailure(failures, key, "the keyboard has no such key");
-                continue;
-            }
-            Attempt attempt{&key, code, NextRequest(display), 0};
-            for (int screen = 0; screen < ScreenCount(display); ++screen) {
-                XGrabKey(display, code, AnyModifier, RootWindow(display, screen), False,
-                         GrabModeAsync, GrabModeAsync);
-            }
-            attempt.endSerial = NextRequest(display);
-            attempts.push_back(attempt);
-        }
-        const std::vector<XErrorEvent> errors = trap.Sync();
-        for (const Attempt& attempt : attempts) {
-            const XErrorEvent* refusal = nullptr;
-            for (const XErrorEvent& error : errors) {
-                if (error.serial >= attempt.firstSerial && error.serial < attempt.endSerial) {
-                    refusal = &error;
-                    break;
-                }
-            }
-            if (refusal != nullptr) {
-                // Grabs that did succeed on other screens would keep the key half taken.
-                for (int screen = 0; screen < ScreenCount(display); ++screen) {
-                    XUngrabKey(display, attempt.code, AnyModifier, RootWindow(display, screen));
-                }
-                AddFailure(failures, *attempt.key, GrabErrorText(display, *refusal));
-            } else {
-                hook->grabs.push_back({attempt.key, attempt.code});
-            }
-        }
-    }
-
-    KeyboardHook* raw = hook.get();
-    hook->notifier =
-        std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
-    QObject::connect(hook->notifier.get(), &QSocketNotifier::activated, hook->notifier.get(),
-                     [raw] { raw->Drain(); });
-    // The syncs above may have read events already.
-    raw->ScheduleDrain();
+    FindKeyCodes(*hook, failures);
+    GrabEveryCombination(*hook);
+    ListenWhereHeld(*hook);
+    ReportLosses(*hook, failures);
+    WatchConnection(*hook);
     return hook.release();
 }
 
 unsigned long UserMessageAtom(const KeyboardHook* hook) {
     return hook->userMessage;
+}
+
+bool KeyboardHookListensFor(const KeyboardHook* hook, unsigned message) {
+    return std::any_of(hook->codes.begin(), hook->codes.end(),
+                       [message](const KeyboardHook::Code& code) {
+                           return code.listened && code.key->message == message;
+                       });
 }
 
 void RemoveKeyboardHook(KeyboardHook* hook) {

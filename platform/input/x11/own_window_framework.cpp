@@ -17,7 +17,11 @@ namespace {
 // Client messages of the user-message type that reach Qt's own connection.
 class OtherCopiesFilter final : public QAbstractNativeEventFilter {
 public:
-    explicit OtherCopiesFilter(unsigned long atom) : m_atom(atom) {}
+    void Watch(unsigned long atom, const KeyboardHook* hook) {
+        m_atom = atom;
+        m_heardStop = KeyboardHookListensFor(hook, UM_STOP);
+        m_heardPause = KeyboardHookListensFor(hook, UM_PAUSE);
+    }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
@@ -28,6 +32,8 @@ public:
         // Any client can send these; the keys' two messages are all they may carry.
         const UINT command = client->data.data32[0];
         if (command != UM_STOP && command != UM_PAUSE) return true;
+        // Our own hook hears that key itself; the other copy's message would be a second one.
+        if (command == UM_STOP ? m_heardStop : m_heardPause) return true;
         CWnd* window = CWnd::FromNativeWindowId(client->window);
         if (window != nullptr) {
             window->SendMessage(
@@ -38,7 +44,9 @@ public:
     }
 
 private:
-    unsigned long m_atom;
+    unsigned long m_atom = 0;
+    bool m_heardStop = false;
+    bool m_heardPause = false;
 };
 
 }  // namespace
@@ -53,19 +61,23 @@ OwnWindowSender DefaultOwnWindowSender() {
     };
 }
 
-void ListenForOtherCopies(unsigned long userMessageAtom) {
-    // Once for the program; the filter leaves the application by itself when destroyed.
+void ListenForOtherCopies(unsigned long userMessageAtom, const KeyboardHook* hook) {
+    // Once for the program, following its latest hook; the filter leaves the application by
+    // itself when destroyed.
     static std::unique_ptr<OtherCopiesFilter> s_filter;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || s_filter) return;
-    s_filter = std::make_unique<OtherCopiesFilter>(userMessageAtom);
-    app->installNativeEventFilter(s_filter.get());
+    if (app == nullptr) return;
+    if (!s_filter) {
+        s_filter = std::make_unique<OtherCopiesFilter>();
+        app->installNativeEventFilter(s_filter.get());
+    }
+    s_filter->Watch(userMessageAtom, hook);
 }
 
 KeyboardHook* InstallKeyboardHook(const std::string& windowTitle,
                                   std::vector<HotkeyFailure>* failures) {
     KeyboardHook* hook = InstallKeyboardHook(windowTitle, DefaultOwnWindowSender(), failures);
     // Another copy that holds the keys sends their messages to whichever window it finds.
-    if (hook != nullptr) ListenForOtherCopies(UserMessageAtom(hook));
+    if (hook != nullptr) ListenForOtherCopies(UserMessageAtom(hook), hook);
     return hook;
 }

@@ -17,9 +17,12 @@ namespace {
 
 class DiskReader : public PointFileReader {
 public:
-    explicit DiskReader(int fd) : m_fd(fd) {}
+    // A file that is no regular file (a folder, a pipe, a device) is opened
+    // only to be refused: its reads fail.
+    DiskReader(int fd, bool regular) : m_fd(fd), m_regular(regular) {}
     ~DiskReader() override { ::close(m_fd); }
     bool Read(std::uint8_t* buffer, std::size_t n, std::size_t& got) override {
+        if (!m_regular) return false;
         for (;;) {
             const ssize_t r = ::read(m_fd, buffer, n);
             if (r < 0 && errno == EINTR) continue;
@@ -31,6 +34,7 @@ public:
 
 private:
     int m_fd;
+    bool m_regular;
 };
 
 class DiskWriter : public PointFileWriter {
@@ -95,14 +99,13 @@ int CreateTempBeside(const std::string& target, std::string* tempPath) {
 }  // namespace
 
 std::unique_ptr<PointFileReader> DiskFileSystem::OpenRead(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe nobody writes to would hold the open, and the
+    // window with it; a regular file reads the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<DiskReader>(fd);
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return std::make_unique<DiskReader>(fd, regular);
 }
 
 std::unique_ptr<PointFileWriter> DiskFileSystem::CreateReplacement(const std::string& path) {

@@ -4,7 +4,8 @@
 // the watcher, now an orphan that the system reaps, starts the program, waits
 // for it and reports through a pipe: whether the exec worked, then how the
 // program ended. So this process can stop listening at any deadline without
-// leaving a zombie behind, and never blocks on a program that keeps running.
+// leaving a zombie behind, and never blocks on a program that keeps running:
+// the reports are read when they have come, each poll taking what is there.
 // Between fork and exec the children make only async-signal-safe calls; the
 // program is looked up on PATH and the argument vector is built beforehand.
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "shell.h"
 
@@ -182,7 +184,8 @@ void SetDefaultAction(int signo) {
 }
 
 // One started program as this process sees it: the watcher's reports and,
-// when asked for, the program's standard output.
+// when asked for, the program's standard output. Take() reads what has come
+// without waiting, so the launch can be followed from an event loop.
 class Launch {
 public:
     Launch() = default;
@@ -195,11 +198,12 @@ public:
 
     // Starts the program; false (with `launch` set) when it could not be.
     bool Start(const std::vector<std::string>& args, bool captureOutput, std::size_t limit) {
+        started_ = Clock::now();
         limit_ = limit;
         std::string path;
         const int lookup = args.empty() ? ENOENT : FindProgram(args[0], &path);
         if (lookup != 0) {
-            launch = FailureCodeForErrno(lookup);
+            Refuse(FailureCodeForErrno(lookup));
             return false;
         }
         std::vector<char*> argv;
@@ -210,11 +214,11 @@ public:
         int recordPipe[2];
         int outputPipe[2] = {-1, -1};
         if (pipe2(recordPipe, O_CLOEXEC) != 0) {
-            launch = FailureCodeForErrno(errno);
+            Refuse(FailureCodeForErrno(errno));
             return false;
         }
         if (captureOutput && pipe2(outputPipe, O_CLOEXEC) != 0) {
-            launch = FailureCodeForErrno(errno);
+            Refuse(FailureCodeForErrno(errno));
             close(recordPipe[0]);
             close(recordPipe[1]);
             return false;
@@ -234,49 +238,68 @@ public:
         records_ = recordPipe[0];
         output_ = outputPipe[0];
         if (first < 0) {
-            launch = FailureCodeForErrno(forkError);
+            Refuse(FailureCodeForErrno(forkError));
             return false;
         }
+        // The first child only forks the watcher and exits: this is no wait
+        // for the program.
         while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
         }
         return true;
     }
 
-    // Takes in the reports until the exec is known (or, with `toEnd`, until
-    // the program has ended) or the deadline has passed.
-    void Follow(bool toEnd, Clock::time_point deadline) {
-        for (;;) {
-            if (execKnown_ && !toEnd) return;
-            if (records_ < 0) break;
-            if (ended) break;
+    // Takes in the reports and the output that have come, without waiting.
+    void Take() {
+        // A program that writes without pause cannot keep this here.
+        for (int round = 0; round < 16; ++round) {
             pollfd fds[2];
             nfds_t count = 0;
-            fds[count++] = {records_, POLLIN, 0};
+            if (records_ >= 0) fds[count++] = {records_, POLLIN, 0};
             if (output_ >= 0) fds[count++] = {output_, POLLIN, 0};
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) break;
-            const int ready = poll(fds, count, static_cast<int>(left.count()));
+            if (count == 0) break;
+            const int ready = poll(fds, count, 0);
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) break;
-            if (count > 1 && fds[1].revents != 0) ReadOutput();
-            if (fds[0].revents != 0) ReadRecord();
+            for (nfds_t i = 0; i < count; ++i) {
+                if (fds[i].revents == 0) continue;
+                if (fds[i].fd == records_) {
+                    ReadRecord();
+                } else {
+                    ReadOutput();
+                }
+            }
         }
         if (!execKnown_ && records_ < 0) {
             execKnown_ = true;  // the watcher went away without a word
-            launch = 0;
+            launch_ = 0;
         }
         if (ended) DrainOutput();
     }
 
-    int launch = 0;
+    // The start's answer: kLaunchStarted once the program runs, the failure
+    // code of a start that failed or is not known to have worked by
+    // kStartWait; nullopt before.
+    std::optional<int> StartResult() const {
+        if (execKnown_) return launch_;
+        if (Clock::now() - started_ >= kStartWait) return 0;
+        return std::nullopt;
+    }
+
+    bool Passed(std::chrono::milliseconds wait) const { return Clock::now() - started_ >= wait; }
+
     bool ended = false;
-    int status = 0;
+    int status = 0;  // when ended: its exit status, 128 + signal if killed
     std::string output;
 
 private:
     static void CloseFd(int& fd) {
         if (fd >= 0) close(fd);
         fd = -1;
+    }
+
+    void Refuse(int code) {
+        execKnown_ = true;
+        launch_ = code;
     }
 
     void ReadRecord() {
@@ -291,12 +314,12 @@ private:
         switch (record.kind) {
             case kExecDone:
                 execKnown_ = true;
-                launch = kLaunchStarted;
+                launch_ = kLaunchStarted;
                 break;
             case kExecFailed:
             case kForkFailed:
                 execKnown_ = true;
-                launch = FailureCodeForErrno(record.value);
+                launch_ = FailureCodeForErrno(record.value);
                 break;
             case kEnded:
                 ended = true;
@@ -330,10 +353,79 @@ private:
         }
     }
 
+    Clock::time_point started_;
     int records_ = -1;
     int output_ = -1;
     bool execKnown_ = false;
+    int launch_ = 0;
     std::size_t limit_ = 0;
+};
+
+class ProgramStart final : public PendingLaunch {
+public:
+    explicit ProgramStart(const std::vector<std::string>& argv) { m_launch.Start(argv, false, 0); }
+    std::optional<int> Poll() override {
+        m_launch.Take();
+        return m_launch.StartResult();
+    }
+
+private:
+    Launch m_launch;
+};
+
+class ShellOpening final : public PendingLaunch {
+public:
+    ShellOpening(const char* target, std::chrono::milliseconds wait) : m_wait(wait) {
+        m_launch.Start({"xdg-open", target}, false, 0);
+    }
+    std::optional<int> Poll() override {
+        if (!m_result) m_result = Follow();
+        return m_result;
+    }
+
+private:
+    std::optional<int> Follow() {
+        m_launch.Take();
+        const std::optional<int> start = m_launch.StartResult();
+        if (!start || *start != kLaunchStarted) return start;
+        if (m_launch.ended) return OpenerStatusToLaunchResult(m_launch.status);
+        if (m_launch.Passed(m_wait)) return kLaunchStarted;
+        return std::nullopt;
+    }
+
+    Launch m_launch;
+    std::chrono::milliseconds m_wait;
+    std::optional<int> m_result;
+};
+
+class OutputReading final : public Pending<ProgramOutput> {
+public:
+    OutputReading(const std::vector<std::string>& argv, std::chrono::milliseconds wait,
+                  std::size_t limit)
+        : m_wait(wait) {
+        m_launch.Start(argv, true, limit);
+    }
+    std::optional<ProgramOutput> Poll() override {
+        if (!m_result) m_result = Follow();
+        return m_result;
+    }
+
+private:
+    std::optional<ProgramOutput> Follow() {
+        m_launch.Take();
+        const std::optional<int> start = m_launch.StartResult();
+        if (start && *start != kLaunchStarted) return ProgramOutput();
+        if (start && m_launch.ended) {
+            if (m_launch.status != 0) return ProgramOutput();
+            return ProgramOutput(std::move(m_launch.output));
+        }
+        if (m_launch.Passed(m_wait)) return ProgramOutput();
+        return std::nullopt;
+    }
+
+    Launch m_launch;
+    std::chrono::milliseconds m_wait;
+    std::optional<ProgramOutput> m_result;
 };
 
 }  // namespace
@@ -353,40 +445,17 @@ int OpenerStatusToLaunchResult(int status) {
     }
 }
 
-int StartProgram(const std::vector<std::string>& argv) {
-    Launch launch;
-    if (!launch.Start(argv, false, 0)) return launch.launch;
-    launch.Follow(false, Clock::now() + kStartWait);
-    return launch.launch;
+std::unique_ptr<PendingLaunch> StartProgram(const std::vector<std::string>& argv) {
+    return std::make_unique<ProgramStart>(argv);
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds wait) {
-    Launch launch;
-    ProgramRun run;
-    if (launch.Start(argv, false, 0)) {
-        launch.Follow(false, Clock::now() + kStartWait);
-        if (launch.launch == kLaunchStarted) launch.Follow(true, Clock::now() + wait);
-    }
-    run.launch = launch.launch;
-    run.ended = launch.ended;
-    run.status = launch.status;
-    return run;
+std::unique_ptr<PendingLaunch> StartShellOpen(const char* target, std::chrono::milliseconds wait) {
+    if (target == nullptr) return KnownLaunch(2);
+    return std::make_unique<ShellOpening>(target, wait);
 }
 
-bool ReadProgramOutput(const std::vector<std::string>& argv, std::chrono::milliseconds wait,
-                       std::size_t limit, std::string* output) {
-    Launch launch;
-    if (!launch.Start(argv, true, limit)) return false;
-    launch.Follow(true, Clock::now() + wait);
-    if (launch.launch != kLaunchStarted || !launch.ended || launch.status != 0) return false;
-    *output = std::move(launch.output);
-    return true;
-}
-
-int ShellOpen(const char* target) {
-    if (target == nullptr) return 2;
-    const ProgramRun run = RunProgram({"xdg-open", target}, kShellOpenWait);
-    if (run.launch != kLaunchStarted) return run.launch;
-    if (!run.ended) return kLaunchStarted;
-    return OpenerStatusToLaunchResult(run.status);
+std::unique_ptr<Pending<ProgramOutput>> ReadProgramOutput(const std::vector<std::string>& argv,
+                                                          std::chrono::milliseconds wait,
+                                                          std::size_t limit) {
+    return std::make_unique<OutputReading>(argv, wait, limit);
 }

@@ -111,11 +111,22 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, DWORD attributes, std::
     return INVALID_HANDLE_VALUE;
 }
 
+// What is there but is no file to read (a folder, a device): every read fails, so the load
+// says it cannot read it.
+class UnreadableReader : public PointFileReader {
+public:
+    bool Read(std::uint8_t*, std::size_t, std::size_t&) override { return false; }
+};
+
 }  // namespace
 
 std::unique_ptr<PointFileReader> DiskFileSystem::OpenRead(const std::string& path) {
     std::wstring wide;
     if (!Widen(path, wide)) return nullptr;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::make_unique<UnreadableReader>();
+    }
     // A folder cannot be opened this way (it needs FILE_FLAG_BACKUP_SEMANTICS).
     const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

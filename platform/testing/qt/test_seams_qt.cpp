@@ -20,61 +20,19 @@ using namespace qtb;
 
 namespace {
 
+// This half's own state, in one object.
+struct QtSeamState {
+    std::deque<std::function<void(CDialog&)>> modalActions;
+    Qt::MouseButtons held;  // pressed through Mouse and not released yet
+};
+
+QtSeamState& QtSeams() {
+    static QtSeamState state;
+    return state;
+}
+
 std::deque<std::function<void(CDialog&)>>& ModalActions() {
-    static std::deque<std::function<void(CDialog&)>> actions;
-    return actions;
-}
-
-QWidget* WidgetOf(const CWnd* wnd) {
-    return (wnd != nullptr && IsLive(wnd->m_hWnd)) ? wnd->m_hWnd->widget.data() : nullptr;
-}
-
-int QtKeyFromVirtualKey(UINT vk) {
-    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
-    if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
-    if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
-    switch (vk) {
-        case VK_BACK:
-            return Qt::Key_Backspace;
-        case VK_TAB:
-            return Qt::Key_Tab;
-        case VK_RETURN:
-            return Qt::Key_Return;
-        case VK_SHIFT:
-            return Qt::Key_Shift;
-        case VK_CONTROL:
-            return Qt::Key_Control;
-        case VK_MENU:
-            return Qt::Key_Alt;
-        case VK_PAUSE:
-            return Qt::Key_Pause;
-        case VK_ESCAPE:
-            return Qt::Key_Escape;
-        case VK_SPACE:
-            return Qt::Key_Space;
-        case VK_PRIOR:
-            return Qt::Key_PageUp;
-        case VK_NEXT:
-            return Qt::Key_PageDown;
-        case VK_END:
-            return Qt::Key_End;
-        case VK_HOME:
-            return Qt::Key_Home;
-        case VK_LEFT:
-            return Qt::Key_Left;
-        case VK_UP:
-            return Qt::Key_Up;
-        case VK_RIGHT:
-            return Qt::Key_Right;
-        case VK_DOWN:
-            return Qt::Key_Down;
-        case VK_INSERT:
-            return Qt::Key_Insert;
-        case VK_DELETE:
-            return Qt::Key_Delete;
-        default:
-            return 0;
-    }
+    return QtSeams().modalActions;
 }
 
 QString KeyText(UINT vk, unsigned modifiers) {
@@ -137,6 +95,7 @@ void Reset() {
     testing_internal::ResetPortableSeams();
     ModalActions().clear();
     SetManualTimers(false);
+    qtb::SetTimerClock(std::nullopt);
 }
 
 void UseManualTimers(bool manual) {
@@ -152,8 +111,21 @@ bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
 }
 
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
-    if (pWnd == nullptr || !IsLive(pWnd->m_hWnd)) return std::nullopt;
+    if (WindowOf(pWnd) == nullptr) return std::nullopt;
     return qtb::TimerPeriod(pWnd->m_hWnd, nIDEvent);
+}
+
+std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    if (WindowOf(pWnd) == nullptr) return std::nullopt;
+    return qtb::TimerDeadline(pWnd->m_hWnd, nIDEvent);
+}
+
+void SetTimerClock(std::int64_t nowNs) {
+    qtb::SetTimerClock(nowNs);
+}
+
+void UseRealTimerClock() {
+    qtb::SetTimerClock(std::nullopt);
 }
 
 void QueueModalAction(std::function<void(CDialog&)> action) {
@@ -198,15 +170,16 @@ void KeyUp(UINT vk, unsigned modifiers) {
 void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     QWidget* widget = WidgetOf(pWnd);
     if (widget == nullptr) return;
-    const int border = BorderOf(pWnd->m_hWnd);
+    const int border = BorderOf(WindowOf(pWnd));
     const QPoint global =
         widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
-    QWidget* target = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : widget;
+    // The backend hands it on to the window holding the capture, if any.
+    QWidget* target = widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
     const QPointF local = target->mapFromGlobal(global);
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
-    static Qt::MouseButtons held;
+    Qt::MouseButtons& held = QtSeams().held;
     switch (message) {
         case WM_LBUTTONDOWN:
             type = QEvent::MouseButtonPress;
@@ -252,8 +225,9 @@ void CloseBox(CWnd* pWnd) {
 }
 
 bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
-    if (pWnd == nullptr || !IsLive(pWnd->m_hWnd) || !pWnd->m_hWnd->widget) return false;
-    WindowHandle* h = pWnd->m_hWnd;
+    QtWindow* h = WindowOf(pWnd);
+    if (h == nullptr || !h->widget) return false;
+    const HWND hwnd = h->hwnd;
     if (!h->openMenu) ShowSystemMenu(h, h->widget->mapToGlobal(QPoint(0, 0)));
     if (!h->openMenu) return false;
     QAction* chosen = nullptr;
@@ -271,8 +245,10 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
     QPointer<QWidget> window = h->widget;
     chosen->trigger();
     if (menu) menu->close();
-    const bool delivered =
-        PumpUntil([h, sent] { return !IsLive(h) || h->menuCommandsSent > sent; });
+    const bool delivered = PumpUntil([hwnd, sent] {
+        const QtWindow* now = Live(hwnd);
+        return now == nullptr || now->menuCommandsSent > sent;
+    });
     // The window gets the activation back from the menu, as after a real pick.
     if (window && window->isVisible()) window->activateWindow();
     PumpPending();
@@ -280,16 +256,31 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
 }
 
 bool IsSystemMenuOpen(CWnd* pWnd) {
-    return pWnd != nullptr && IsLive(pWnd->m_hWnd) && pWnd->m_hWnd->openMenu &&
-           pWnd->m_hWnd->openMenu->isVisible();
+    const QtWindow* h = WindowOf(pWnd);
+    return h != nullptr && h->openMenu && h->openMenu->isVisible();
 }
 
 int InvalidationCount(const CWnd* pWnd) {
-    return (pWnd != nullptr && IsLive(pWnd->m_hWnd)) ? pWnd->m_hWnd->invalidations : 0;
+    const QtWindow* h = WindowOf(pWnd);
+    return h != nullptr ? h->invalidations : 0;
+}
+
+int PaintCount(const CWnd* pWnd) {
+    const QtWindow* h = WindowOf(pWnd);
+    return h != nullptr ? h->paints : 0;
+}
+
+std::vector<CWnd*> Children(const CWnd* pWnd) {
+    std::vector<CWnd*> children;
+    if (const QtWindow* h = WindowOf(pWnd)) {
+        for (const QtWindow* child : h->children) children.push_back(child->wnd);
+    }
+    return children;
 }
 
 bool LastInvalidationErased(const CWnd* pWnd) {
-    return pWnd != nullptr && IsLive(pWnd->m_hWnd) && pWnd->m_hWnd->lastErase;
+    const QtWindow* h = WindowOf(pWnd);
+    return h != nullptr && h->lastErase;
 }
 
 bool ShowsHandCursor(const CWnd* pWnd) {
@@ -305,7 +296,7 @@ std::string ShownToolTipText() {
 COLORREF PixelAt(CWnd* pWnd, CPoint clientPoint) {
     QWidget* widget = WidgetOf(pWnd);
     if (widget == nullptr) return 0;
-    const int border = BorderOf(pWnd->m_hWnd);
+    const int border = BorderOf(WindowOf(pWnd));
     QWidget* window = widget->window();
     const QPoint at = widget->mapTo(window, QPoint(clientPoint.x + border, clientPoint.y + border));
     const QImage image = window->grab(QRect(at, QSize(1, 1))).toImage();

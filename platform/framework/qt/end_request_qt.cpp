@@ -1,0 +1,68 @@
+// End requests on POSIX: the signal handler only writes the signal's number into a pipe whose
+// reading end the Qt event loop watches (async-signal-safe), and the request is served there.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+
+#include "end_request.h"
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The pipe's writing end, for the handler; -1 without a watch.
+volatile sig_atomic_t s_writeEnd = -1;
+
+void OnEndSignal(int number) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    if (s_writeEnd >= 0) (void)!write(s_writeEnd, &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+struct CEndRequestWatch::State {
+    int fds[2] = {-1, -1};
+    std::function<void(int)> onRequest;
+    std::unique_ptr<QSocketNotifier> notifier;
+    struct sigaction previous[sizeof kEndSignals / sizeof kEndSignals[0]] = {};
+};
+
+CEndRequestWatch::CEndRequestWatch(std::function<void(int exitCode)> onRequest)
+    : m_state(std::make_unique<State>()) {
+    State& state = *m_state;
+    state.onRequest = std::move(onRequest);
+    if (pipe2(state.fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    s_writeEnd = state.fds[1];
+    state.notifier = std::make_unique<QSocketNotifier>(state.fds[0], QSocketNotifier::Read);
+    QObject::connect(state.notifier.get(), &QSocketNotifier::activated, state.notifier.get(),
+                     [&state] {
+                         unsigned char number = 0;
+                         while (read(state.fds[0], &number, 1) == 1) {
+                             if (state.onRequest) state.onRequest(128 + number);
+                         }
+                     });
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) {
+        sigaction(kEndSignals[i], &action, &state.previous[i]);
+    }
+}
+
+CEndRequestWatch::~CEndRequestWatch() {
+    State& state = *m_state;
+    if (state.fds[0] < 0) return;
+    for (std::size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i) {
+        sigaction(kEndSignals[i], &state.previous[i], nullptr);
+    }
+    s_writeEnd = -1;
+    state.notifier.reset();
+    close(state.fds[0]);
+    close(state.fds[1]);
+}

@@ -1,0 +1,214 @@
+// Dialogs from the templates of res/ (an extended dialog template built in
+// memory), centring, and the modal loop: queued messages pass the framework's
+// pre-translation before the dialog manager sees them, and the run timer's
+// ticks arrive through the same path.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "backend.h"
+#include "dialog_template.h"
+#include "seam_state.h"
+#include "win32_internal.h"
+
+namespace {
+
+// The in-memory image of a DLGTEMPLATEEX and its DLGITEMTEMPLATEEX items.
+class TemplateImage {
+public:
+    void Word(WORD w) { m_words.push_back(w); }
+    void Dword(DWORD d) {
+        Word(LOWORD(d));
+        Word(HIWORD(d));
+    }
+    void Text(const std::string& utf8) {
+        for (const wchar_t c : WideText(utf8)) Word(static_cast<WORD>(c));
+        Word(0);
+    }
+    void Ordinal(WORD id) {
+        Word(0xFFFF);
+        Word(id);
+    }
+    void AlignDword() {
+        if (m_words.size() % 2 != 0) Word(0);
+    }
+    const DLGTEMPLATE* Data() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
+
+private:
+    std::vector<WORD> m_words;  // starts DWORD-aligned, as the system requires
+};
+
+WORD ClassOrdinal(ControlClass cls) {
+    switch (cls) {
+        case ControlClass::Button:
+            return 0x0080;
+        case ControlClass::Edit:
+            return 0x0081;
+        case ControlClass::ListBox:
+            return 0x0083;
+        case ControlClass::Static:
+        default:
+            return 0x0082;
+    }
+}
+
+void AddItem(TemplateImage& image, const ControlTemplate& c) {
+    image.AlignDword();
+    image.Dword(0);  // help id
+    image.Dword(0);  // extended style
+    image.Dword(WS_CHILD | WS_VISIBLE | c.style);
+    image.Word(static_cast<WORD>(c.x));
+    image.Word(static_cast<WORD>(c.y));
+    image.Word(static_cast<WORD>(c.cx));
+    image.Word(static_cast<WORD>(c.cy));
+    image.Dword(static_cast<DWORD>(c.id));
+    image.Ordinal(ClassOrdinal(c.cls));
+    // An icon static names its icon resource by number.
+    if (c.cls == ControlClass::Static && (c.style & 0x1F) == SS_ICON) {
+        image.Ordinal(static_cast<WORD>(std::atoi(c.text.c_str())));
+    } else {
+        image.Text(c.text);
+    }
+    image.Word(0);  // no creation data
+}
+
+TemplateImage BuildImage(const DialogTemplate& t) {
+    TemplateImage image;
+    image.Word(1);       // version
+    image.Word(0xFFFF);  // extended template
+    image.Dword(0);      // help id
+    image.Dword(t.exStyle);
+    // Shown by the modal loop, once initialised and centred.
+    image.Dword((t.style & ~WS_VISIBLE) | DS_SETFONT);
+    image.Word(static_cast<WORD>(t.controls.size()));
+    image.Word(static_cast<WORD>(t.x));
+    image.Word(static_cast<WORD>(t.y));
+    image.Word(static_cast<WORD>(t.cx));
+    image.Word(static_cast<WORD>(t.cy));
+    image.Word(0);  // no menu
+    image.Word(0);  // the dialog class
+    image.Text(t.caption);
+    image.Word(static_cast<WORD>(t.fontPointSize > 0 ? t.fontPointSize : 8));
+    image.Word(0);                             // weight
+    image.Word(MAKEWORD(0, DEFAULT_CHARSET));  // not italic; character set
+    image.Text(t.fontName.empty() ? "MS Sans Serif" : t.fontName);
+    for (const ControlTemplate& c : t.controls) AddItem(image, c);
+    return image;
+}
+
+// The dialog manager's procedure: everything is default handling; the
+// framework sets the first focus itself.
+INT_PTR CALLBACK DialogProcedure(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+HWND RootOf(const CWnd* wnd) {
+    return (wnd != nullptr && IsWindow(wnd->m_hWnd)) ? GetAncestor(wnd->m_hWnd, GA_ROOT) : nullptr;
+}
+
+void Deliver(MSG& msg) {
+    if (w32::PreTranslate(msg)) return;
+    const HWND dialog = w32::DialogOf(msg.hwnd);
+    if (dialog != nullptr && IsDialogMessageW(dialog, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void ServeIfSignalled() {
+    const HANDLE timer = w32::State().timerEvent;
+    if (timer != nullptr && WaitForSingleObject(timer, 0) == WAIT_OBJECT_0) w32::ServeDueTimers();
+}
+
+}  // namespace
+
+namespace w32 {
+
+bool PumpUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        FreeRetired();
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return false;
+            }
+            Deliver(msg);
+            ServeIfSignalled();  // a flood of input holds no tick back
+            continue;
+        }
+        HANDLE timer = State().timerEvent;
+        const DWORD count = timer != nullptr ? 1 : 0;
+        const DWORD woke =
+            MsgWaitForMultipleObjectsEx(count, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (count == 1 && woke == WAIT_OBJECT_0) ServeDueTimers();
+    }
+    return true;
+}
+
+}  // namespace w32
+
+namespace backend {
+
+bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
+    const TemplateImage image = BuildImage(t);
+    const HWND hwnd = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), image.Data(),
+                                                 RootOf(owner), &DialogProcedure, 0);
+    if (hwnd == nullptr) return false;
+    w32::WindowRecord& r = w32::Route(hwnd);
+    r.wnd = &dialog;
+    r.permanent = true;
+    r.dialog = true;
+    dialog.m_hWnd = hwnd;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        w32::WindowRecord& cr = w32::Route(c);
+        cr.own = w32::OwnObjectFor(c);
+        cr.wnd = cr.own.get();
+    }
+    return true;
+}
+
+void CentreDialog(CDialog& dialog, CWnd* owner) {
+    const HWND hwnd = dialog.m_hWnd;
+    if (hwnd == nullptr) return;
+    const HWND ownerHwnd = RootOf(owner);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(ownerHwnd ? ownerHwnd : hwnd, MONITOR_DEFAULTTOPRIMARY),
+                         &monitor)) {
+        return;
+    }
+    const RECT work = monitor.rcWork;
+    RECT area = work;
+    if (ownerHwnd != nullptr && IsWindowVisible(ownerHwnd) && !IsIconic(ownerHwnd))
+        GetWindowRect(ownerHwnd, &area);
+    RECT frame;
+    GetWindowRect(hwnd, &frame);
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    int x = area.left + (area.right - area.left - w) / 2;
+    int y = area.top + (area.bottom - area.top - h) / 2;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RunModalLoop(CDialog& dialog) {
+    const HWND hwnd = dialog.m_hWnd;
+    if (hwnd == nullptr) return;
+    ShowWindow(hwnd, SW_SHOW);
+    if (std::function<void(CDialog&)> action = seams::TakeModalAction()) {
+        CDialog* target = &dialog;
+        PostTask([action, target, hwnd] {
+            const w32::WindowRecord* r = w32::Find(hwnd);
+            if (r != nullptr && r->wnd == target && target->IsModalRunning())
+                action(*target);
+        });
+    }
+    w32::PumpUntil([&dialog, hwnd] { return !dialog.IsModalRunning() || !IsWindow(hwnd); });
+}
+
+void EndModalLoop(CDialog& dialog) {
+    // Wakes the loop, which then sees the dialog ended.
+    if (dialog.m_hWnd != nullptr) PostMessageW(dialog.m_hWnd, WM_NULL, 0, 0);
+}
+
+}  // namespace backend

@@ -1,0 +1,132 @@
+// The Win32 backend's own state: the windows the framework knows and the
+// procedures they had before ours, the framework's objects for system
+// handles, timers, tooltips and posted tasks; and the message loop that runs
+// pre-translation. Internal to the Win32 backend.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework.h"
+#include "wide_text.h"  // UTF-8 in the framework, UTF-16 at the system calls
+
+namespace w32 {
+
+// A window the framework routes: every message reaches `wnd`'s WindowProc,
+// and default handling calls `previous`, the procedure the window had.
+struct WindowRecord {
+    CWnd* wnd = nullptr;        // receives the messages
+    std::unique_ptr<CWnd> own;  // the framework's object, used while nobody subclassed
+    bool permanent = false;     // `wnd` attached itself (a dialog, a subclassing member)
+    bool dialog = false;        // made from a template: IsDialogMessage applies
+    WNDPROC previous = nullptr;
+};
+
+// A window timer: due at `deadline` (steady clock, nanoseconds), every period.
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    unsigned periodMs;
+    std::int64_t deadline;
+};
+
+struct ToolTip {
+    HWND window;  // the tooltip's own window
+    HWND owner;   // the window it was made for, which takes it along when it goes
+};
+
+// The backend's one object.
+struct Backend {
+    Backend() = default;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+    ~Backend();
+
+    std::map<HWND, WindowRecord> windows;
+    // Objects of destroyed windows, freed outside every window procedure.
+    std::vector<std::unique_ptr<CWnd>> retired;
+    int dispatchDepth = 0;
+
+    struct MenuObject {
+        HWND owner;
+        HMENU menu;
+        std::unique_ptr<CMenu> object;
+    };
+    std::vector<MenuObject> menus;  // system menus handed out by CWnd::GetSystemMenu
+    // Framework objects for system fonts and device contexts; they own nothing.
+    std::map<HFONT, std::unique_ptr<CFont>> fontObjects;
+    std::vector<std::unique_ptr<CDC>> dcObjects;  // freed with `retired`
+    struct WindowDc {
+        HWND hwnd;
+        std::unique_ptr<CDC> dc;
+    };
+    std::vector<WindowDc> windowDcs;  // CWnd::GetDC until ReleaseDC
+
+    std::vector<Timer> timers;
+    HANDLE timerEvent = nullptr;  // the waitable timer, null when there is none
+    bool timerEventTried = false;
+    bool plainTimerEvent = false;    // not high resolution: the system period is raised
+    bool timerPeriodRaised = false;  // timeBeginPeriod(1) while timers run
+    UINT_PTR pumpTimer = 0;   // the system timer that serves ours inside system loops
+    int systemLoopDepth = 0;  // message boxes, file dialogs, menus, moving
+
+    std::vector<ToolTip> toolTips;
+    HWND shownToolTip = nullptr;
+
+    std::deque<std::function<void()>> tasks;
+    struct Poll {
+        unsigned periodMs;
+        std::function<bool()> poll;
+    };
+    std::map<UINT_PTR, Poll> polls;  // by the task window's timer id
+    UINT_PTR lastPollId = 0;
+    HWND taskWindow = nullptr;  // a message-only window: tasks and polls
+};
+
+Backend& State();
+
+// Windows.
+WindowRecord* Find(HWND hwnd);
+// Routes the window's messages through the framework (idempotent).
+WindowRecord& Route(HWND hwnd);
+// The framework's object for a font handle it did not make; it owns nothing.
+CFont* FontObject(HFONT hFont);
+// The object the framework keeps for a control of a template, by its class.
+std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd);
+// The dialog-manager window of a template the message belongs to, if any.
+HWND DialogOf(HWND hwnd);
+
+// The message loop: serves queued messages (pre-translation, then the dialog
+// manager or dispatch), timers and tasks until `done` answers true. Returns
+// false when WM_QUIT came (it is posted again for the outer loop).
+bool PumpUntil(const std::function<bool()>& done);
+// Runs PreTranslateMessage from the target's object up to its top-level
+// window; true when one consumed the message.
+bool PreTranslate(MSG& msg);
+
+// Timers.
+void ServeDueTimers();
+void KillTimersOf(HWND hwnd);
+// While the system runs a loop of its own (a box, a file dialog, a menu,
+// moving a window), a system timer serves ours.
+void EnterSystemLoop();
+void LeaveSystemLoop();
+struct SystemLoopScope {
+    SystemLoopScope() { EnterSystemLoop(); }
+    ~SystemLoopScope() { LeaveSystemLoop(); }
+    SystemLoopScope(const SystemLoopScope&) = delete;
+    SystemLoopScope& operator=(const SystemLoopScope&) = delete;
+};
+
+// Tooltips: forgets a tooltip's window; destroys those made for a window.
+void ForgetToolTip(HWND window);
+void DestroyToolTipsOf(HWND owner);
+
+// Frees what waits for the end of the message being handled.
+void FreeRetired();
+
+}  // namespace w32

@@ -1,0 +1,506 @@
+// CWnd on Win32: the framework's objects over real windows. A routed window
+// has our procedure, which hands every message to its object's WindowProc;
+// default handling calls the procedure the window had before.
+#include <algorithm>
+#include <cstring>
+
+#include "backend.h"
+#include "win32_internal.h"
+
+namespace w32 {
+namespace {
+
+void NoteSystemLoop(UINT message) {
+    switch (message) {
+        case WM_ENTERMENULOOP:
+        case WM_ENTERSIZEMOVE:
+            EnterSystemLoop();
+            break;
+        case WM_EXITMENULOOP:
+        case WM_EXITSIZEMOVE:
+            LeaveSystemLoop();
+            break;
+        default:
+            break;
+    }
+}
+
+void Unroute(HWND hwnd);
+
+LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Backend& s = State();
+    WindowRecord* r = Find(hwnd);
+    if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    NoteSystemLoop(message);
+    CWnd* wnd = r->wnd;
+    const WNDPROC previous = r->previous;
+    ++s.dispatchDepth;
+    const LRESULT result = wnd != nullptr ? wnd->WindowProc(message, wParam, lParam)
+                                          : CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    --s.dispatchDepth;
+    if (message == WM_NCDESTROY) Unroute(hwnd);
+    return result;
+}
+
+void Unroute(HWND hwnd) {
+    Backend& s = State();
+    auto it = s.windows.find(hwnd);
+    if (it == s.windows.end()) return;
+    WindowRecord r = std::move(it->second);
+    s.windows.erase(it);
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == &RoutedProcedure) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(r.previous));
+    }
+    if (r.wnd != nullptr) r.wnd->m_hWnd = nullptr;
+    if (r.own) {
+        r.own->m_hWnd = nullptr;
+        s.retired.push_back(std::move(r.own));
+    }
+    s.menus.erase(std::remove_if(s.menus.begin(), s.menus.end(),
+                                 [hwnd](const Backend::MenuObject& m) { return m.owner == hwnd; }),
+                  s.menus.end());
+    KillTimersOf(hwnd);
+    ForgetToolTip(hwnd);
+    DestroyToolTipsOf(hwnd);
+}
+
+bool IsOurThreads(HWND hwnd) {
+    return hwnd != nullptr && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
+}
+
+// Text messages of the framework carry UTF-8; the windows take UTF-16.
+bool SendsText(UINT message) {
+    switch (message) {
+        case WM_SETTEXT:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case LB_ADDSTRING:
+        case LB_INSERTSTRING:
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+        case LB_SELECTSTRING:
+        case LB_GETTEXT:
+        case LB_GETTEXTLEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::wstring ListLine(HWND hwnd, WPARAM index, bool* ok) {
+    const LRESULT length = SendMessageW(hwnd, LB_GETTEXTLEN, index, 0);
+    *ok = length != LB_ERR;
+    if (!*ok) return std::wstring();
+    std::wstring line(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(hwnd, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&line[0]));
+    line.resize(static_cast<size_t>(length));
+    return line;
+}
+
+LRESULT CopyOut(const std::string& text, char* buffer, size_t room) {
+    if (buffer == nullptr || room == 0) return 0;
+    const size_t n = std::min(text.size(), room - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* utf8 = reinterpret_cast<const char*>(lParam);
+    switch (message) {
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH: {
+            const std::string value = [&] {
+                std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+                w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
+                return Utf8Text(w);
+            }();
+            if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(value.size());
+            return CopyOut(value, reinterpret_cast<char*>(lParam), wParam);
+        }
+        case LB_GETTEXT:
+        case LB_GETTEXTLEN: {
+            bool ok = false;
+            const std::string line = Utf8Text(ListLine(hwnd, wParam, &ok));
+            if (!ok) return LB_ERR;
+            if (message == LB_GETTEXTLEN) return static_cast<LRESULT>(line.size());
+            // The framework's buffer holds LB_GETTEXTLEN characters and the zero.
+            return CopyOut(line, reinterpret_cast<char*>(lParam), line.size() + 1);
+        }
+        default: {
+            const std::wstring wide = WideText(utf8);
+            return SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
+        }
+    }
+}
+
+bool HasFocusWithin(HWND hwnd) {
+    const HWND focus = GetFocus();
+    return focus != nullptr && (focus == hwnd || IsChild(hwnd, focus));
+}
+
+struct TitleSearch {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM context) {
+    auto* search = reinterpret_cast<TitleSearch*>(context);
+    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
+    if (CString(Utf8Text(w)).CompareNoCase(search->title) != 0 || Find(hwnd) == nullptr) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+WindowRecord* Find(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    Backend& s = State();
+    const auto it = s.windows.find(hwnd);
+    return it == s.windows.end() ? nullptr : &it->second;
+}
+
+WindowRecord& Route(HWND hwnd) {
+    auto [it, inserted] = State().windows.try_emplace(hwnd);
+    if (inserted) {
+        it->second.previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RoutedProcedure)));
+    }
+    return it->second;
+}
+
+std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd) {
+    wchar_t name[32] = {};
+    GetClassNameW(hwnd, name, 32);
+    std::unique_ptr<CWnd> own;
+    if (lstrcmpiW(name, L"Button") == 0) {
+        own = std::make_unique<CButton>();
+    } else if (lstrcmpiW(name, L"Edit") == 0) {
+        own = std::make_unique<CEdit>();
+    } else if (lstrcmpiW(name, L"ListBox") == 0) {
+        own = std::make_unique<CListBox>();
+    } else if (lstrcmpiW(name, L"Static") == 0) {
+        own = std::make_unique<CStatic>();
+    } else {
+        own = std::make_unique<CWnd>();
+    }
+    own->m_hWnd = hwnd;
+    return own;
+}
+
+HWND DialogOf(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    const WindowRecord* r = Find(root);
+    return (r != nullptr && r->dialog) ? root : nullptr;
+}
+
+bool PreTranslate(MSG& msg) {
+    for (HWND h = msg.hwnd; h != nullptr;
+         h = (GetWindowLongW(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr) {
+        CWnd* wnd = CWnd::FromHandle(h);
+        if (wnd != nullptr && wnd->PreTranslateMessage(&msg)) return true;
+        if (!IsWindow(msg.hwnd)) return true;  // the target went meanwhile
+        if (!IsWindow(h)) break;
+    }
+    return false;
+}
+
+void FreeRetired() {
+    Backend& s = State();
+    if (s.dispatchDepth > 0) return;
+    s.retired.clear();
+    s.dcObjects.clear();
+}
+
+}  // namespace w32
+
+using namespace w32;
+
+const CWnd CWnd::wndTopMost;
+const CWnd CWnd::wndNoTopMost;
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_hWnd == nullptr) return;
+    WindowRecord* r = Find(m_hWnd);
+    if (r != nullptr && r->wnd == this) {
+        const bool destroy = r->permanent;
+        // Messages of the window's last moments go to the framework's object.
+        r->wnd = r->own.get();
+        r->permanent = false;
+        if (destroy) ::DestroyWindow(m_hWnd);
+    }
+    m_hWnd = nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    WindowRecord* r = Find(hWnd);
+    return r != nullptr ? r->wnd : nullptr;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+    if (m_hWnd != nullptr || !::IsWindow(hWnd) || !IsOurThreads(hWnd)) return FALSE;
+    WindowRecord& r = Route(hWnd);
+    if (r.permanent) return FALSE;
+    r.permanent = true;
+    m_hWnd = hWnd;
+    PreSubclassWindow();
+    if (WindowRecord* still = Find(hWnd)) still->wnd = this;
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() {
+    const HWND h = m_hWnd;
+    if (h == nullptr || !::IsWindow(h)) {
+        m_hWnd = nullptr;
+        return FALSE;
+    }
+    const BOOL done = ::DestroyWindow(h);
+    m_hWnd = nullptr;
+    return done;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const {
+    return m_hWnd ? FromHandle(::GetDlgItem(m_hWnd, nID)) : nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const {
+    return m_hWnd ? ::GetDlgCtrlID(m_hWnd) : 0;
+}
+
+CWnd* CWnd::GetParent() const {
+    return m_hWnd ? FromHandle(::GetParent(m_hWnd)) : nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const {
+    return m_hWnd ? FromHandle(GetAncestor(m_hWnd, GA_ROOT)) : nullptr;
+}
+
+DWORD CWnd::GetStyle() const {
+    return m_hWnd ? static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE)) : 0;
+}
+
+DWORD CWnd::GetExStyle() const {
+    return m_hWnd ? static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)) : 0;
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    if (m_hWnd == nullptr) return FALSE;
+    // A disabled control cannot keep the focus: it stays with the dialog, so
+    // the dialog's keys (SPACE, DEL) keep arriving.
+    const bool keepFocus = !bEnable && (GetStyle() & WS_CHILD) && HasFocusWithin(m_hWnd);
+    const BOOL wasDisabled = ::EnableWindow(m_hWnd, bEnable);
+    if (keepFocus && GetFocus() == nullptr) ::SetFocus(GetAncestor(m_hWnd, GA_ROOT));
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return m_hWnd ? ::IsWindowEnabled(m_hWnd) : FALSE;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    return m_hWnd ? ::ShowWindow(m_hWnd, nCmdShow) : FALSE;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+    return m_hWnd ? ::IsWindowVisible(m_hWnd) : FALSE;
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+    if (m_hWnd != nullptr) SetWindowTextW(m_hWnd, WideText(lpszString).c_str());
+}
+
+void CWnd::GetWindowText(CString& rString) const {
+    if (m_hWnd == nullptr) {
+        rString.Empty();
+        return;
+    }
+    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
+    w.resize(static_cast<size_t>(GetWindowTextW(m_hWnd, &w[0], static_cast<int>(w.size()))));
+    rString = Utf8Text(w);
+}
+
+CWnd* CWnd::SetFocus() {
+    return m_hWnd ? FromHandle(::SetFocus(m_hWnd)) : nullptr;
+}
+
+CWnd* CWnd::GetFocus() {
+    return FromHandle(::GetFocus());
+}
+
+CWnd* CWnd::SetCapture() {
+    return m_hWnd ? FromHandle(::SetCapture(m_hWnd)) : nullptr;
+}
+
+CWnd* CWnd::GetCapture() {
+    return FromHandle(::GetCapture());
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+    if (m_hWnd != nullptr) ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+    if (lpRect == nullptr) return;
+    if (m_hWnd == nullptr || !::GetWindowRect(m_hWnd, lpRect)) *lpRect = RECT{0, 0, 0, 0};
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const {
+    if (lpRect == nullptr) return;
+    if (m_hWnd == nullptr || !::GetClientRect(m_hWnd, lpRect)) *lpRect = RECT{0, 0, 0, 0};
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const {
+    if (m_hWnd != nullptr && lpRect != nullptr)
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+    if (m_hWnd == nullptr) return FALSE;
+    HWND after = HWND_TOP;
+    if (pWndInsertAfter == &wndTopMost) {
+        after = HWND_TOPMOST;
+    } else if (pWndInsertAfter == &wndNoTopMost) {
+        after = HWND_NOTOPMOST;
+    } else if (pWndInsertAfter != nullptr) {
+        after = pWndInsertAfter->m_hWnd;
+    }
+    return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
+}
+
+CFont* CWnd::GetFont() const {
+    if (m_hWnd == nullptr) return nullptr;
+    return FontObject(reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+    if (m_hWnd == nullptr) return;
+    SendMessageW(m_hWnd, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(pFont ? pFont->GetSafeHandle() : nullptr), bRedraw);
+}
+
+void CWnd::Invalidate(BOOL bErase) {
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+    if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+
+void CWnd::UpdateWindow() {
+    if (m_hWnd != nullptr) ::UpdateWindow(m_hWnd);
+}
+
+CDC* CWnd::GetDC() {
+    if (m_hWnd == nullptr) return nullptr;
+    const HDC hdc = ::GetDC(m_hWnd);
+    if (hdc == nullptr) return nullptr;
+    auto dc = std::make_unique<CDC>();
+    dc->m_hDC = hdc;
+    auto& dcs = State().windowDcs;
+    dcs.push_back(Backend::WindowDc{m_hWnd, std::move(dc)});
+    return dcs.back().dc.get();
+}
+
+int CWnd::ReleaseDC(CDC* pDC) {
+    auto& dcs = State().windowDcs;
+    const auto it = std::find_if(dcs.begin(), dcs.end(),
+                                 [pDC](const Backend::WindowDc& d) { return d.dc.get() == pDC; });
+    if (it == dcs.end()) return 0;
+    const int released = ::ReleaseDC(it->hwnd, it->dc->m_hDC);
+    dcs.erase(it);
+    return released;
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    if (m_hWnd == nullptr) return nullptr;
+    return reinterpret_cast<HICON>(SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL,
+                                                reinterpret_cast<LPARAM>(hIcon)));
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+    if (m_hWnd == nullptr) return nullptr;
+    const HMENU menu = ::GetSystemMenu(m_hWnd, bRevert);
+    if (bRevert || menu == nullptr) return nullptr;
+    auto& menus = State().menus;
+    for (const Backend::MenuObject& m : menus) {
+        if (m.owner == m_hWnd && m.menu == menu) return m.object.get();
+    }
+    menus.push_back(Backend::MenuObject{m_hWnd, menu, std::make_unique<CMenu>()});
+    return menus.back().object.get();
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_hWnd == nullptr) return 0;
+    if (SendsText(message)) return SendText(m_hWnd, message, wParam, lParam);
+    return SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_hWnd ? PostMessageW(m_hWnd, message, wParam, lParam) : FALSE;
+}
+
+CWnd* CWnd::FindWindow(LPCTSTR, LPCTSTR lpszWindowName) {
+    if (lpszWindowName == nullptr) return nullptr;
+    TitleSearch search{lpszWindowName, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &MatchTitle, reinterpret_cast<LPARAM>(&search));
+    return FromHandle(search.found);
+}
+
+std::uintptr_t CWnd::GetNativeWindowId() const {
+    return reinterpret_cast<std::uintptr_t>(m_hWnd);
+}
+
+CWnd* CWnd::FromNativeWindowId(std::uintptr_t nativeId) {
+    return FromHandle(reinterpret_cast<HWND>(nativeId));
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* r = Find(m_hWnd);
+    if (r == nullptr) return 0;
+    return CallWindowProcW(r->previous, m_hWnd, message, wParam, lParam);
+}
+
+// CMenu: the system menu of a window.
+
+namespace {
+
+const Backend::MenuObject* MenuOf(const CMenu* menu) {
+    for (const Backend::MenuObject& m : State().menus) {
+        if (m.object.get() == menu) return &m;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
+    const Backend::MenuObject* m = MenuOf(this);
+    if (m == nullptr) return FALSE;
+    if (nFlags & MF_SEPARATOR) return AppendMenuW(m->menu, nFlags, 0, nullptr);
+    return AppendMenuW(m->menu, nFlags, nIDNewItem, WideText(lpszNewItem).c_str());
+}
+
+int CMenu::GetMenuItemCount() const {
+    const Backend::MenuObject* m = MenuOf(this);
+    return m ? ::GetMenuItemCount(m->menu) : 0;
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    const Backend::MenuObject* m = MenuOf(this);
+    return m ? ::GetMenuItemID(m->menu, nPos) : static_cast<UINT>(-1);
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    rString.Empty();
+    const Backend::MenuObject* m = MenuOf(this);
+    if (m == nullptr) return 0;
+    wchar_t text[256] = {};
+    if (GetMenuStringW(m->menu, nIDItem, text, 256, nFlags) <= 0) return 0;
+    rString = Utf8Text(text);
+    return rString.GetLength();
+}

@@ -1,0 +1,85 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# cmake -DCHECK=install|mime|man -DBUILD=<build dir> -DSOURCE=<tree top> -DWORK=<scratch dir> -P
+cmake_minimum_required(VERSION 3.25)
+
+function(need tool package)
+  find_program(_found ${tool})
+  if(NOT _found)
+    message(FATAL_ERROR "${tool} is missing (Debian package ${package})")
+  endif()
+endfunction()
+
+# Runs a command; fails with its output unless it exits 0 and, with QUIET, says nothing.
+function(run)
+  cmake_parse_arguments(R "QUIET" "" "COMMAND" ${ARGN})
+  execute_process(COMMAND ${R_COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR (R_QUIET AND NOT "${err}" STREQUAL ""))
+    string(REPLACE ";" " " shown "${R_COMMAND}")
+    message(FATAL_ERROR "${shown}\nexit: ${rc}\n${out}${err}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+if(CHECK STREQUAL "install")
+  need(appstreamcli appstream)
+  need(desktop-file-validate desktop-file-utils)
+  set(root ${WORK}/root)
+  run(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${root}/usr)
+  # The metainfo, its desktop entry and its icon, found together as a software centre would.
+  run(COMMAND appstreamcli validate-tree --no-net --explain ${root})
+  run(COMMAND desktop-file-validate ${root}/usr/share/applications/org.example.Vantrel.desktop)
+  # Every drawn icon has the size its folder says (width and height in the PNG header).
+  foreach(size 16 22 24 32 48 64 128 256)
+    set(png ${root}/usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png)
+    if(NOT EXISTS ${png})
+      message(FATAL_ERROR "not installed: ${png}")
+    endif()
+    file(READ ${png} header OFFSET 16 LIMIT 8 HEX)
+    math(EXPR expected "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${expected}" 2 -1 expected)
+    string(LENGTH "${expected}" length)
+    math(EXPR zeros "8 - ${length}")
+    string(REPEAT "0" ${zeros} pad)
+    if(NOT header STREQUAL "${pad}${expected}${pad}${expected}")
+      message(FATAL_ERROR "${png}: header size ${header}, not ${size}x${size}")
+    endif()
+  endforeach()
+  foreach(file bin/vantrel share/vantrel/vantrel.html share/man/man1/vantrel.1.gz
+               share/mime/packages/vantrel-points.xml share/icons/hicolor/scalable/apps/vantrel.svg
+               share/doc/vantrel/copyright share/doc/vantrel/changelog.gz)
+    if(NOT EXISTS ${root}/usr/${file})
+      message(FATAL_ERROR "not installed: ${root}/usr/${file}")
+    endif()
+  endforeach()
+
+elseif(CHECK STREQUAL "mime")
+  need(update-mime-database shared-mime-info)
+  file(COPY ${SOURCE}/res/linux/vantrel-points.xml DESTINATION ${WORK}/mime/packages)
+  run(COMMAND update-mime-database -V ${WORK}/mime)
+  file(STRINGS ${WORK}/mime/globs2 globs REGEX "application/x-vantrel-points")
+  # No case-sensitive flag: the lower-case glob matches .XYF and .xyf alike.
+  if(NOT globs MATCHES "^[0-9]+:application/x-vantrel-points:\\*\\.xyf(;|$)")
+    message(FATAL_ERROR "globs2 has '${globs}' for the point files")
+  endif()
+  file(STRINGS ${WORK}/mime/types types)
+  if(NOT "application/x-vantrel-points" IN_LIST types)
+    message(FATAL_ERROR "the type is not in ${WORK}/mime/types")
+  endif()
+
+elseif(CHECK STREQUAL "man")
+  need(man man-db)
+  # As lintian reads it: any warning of the formatter fails.
+  set(ENV{LC_ALL} C.UTF-8)
+  set(ENV{MANWIDTH} 80)
+  set(page ${BUILD}/generated/linux/vantrel.1)
+  run(QUIET COMMAND man --warnings -E UTF-8 -l -Tutf8 -Z ${page})
+  execute_process(COMMAND man -l ${page} OUTPUT_VARIABLE text ERROR_QUIET)
+  if(NOT text MATCHES "SYNOPSIS" OR text MATCHES "@[A-Z_]+@")
+    message(FATAL_ERROR "the page is not filled in:\n${text}")
+  endif()
+
+else()
+  message(FATAL_ERROR "CHECK is install, mime or man")
+endif()

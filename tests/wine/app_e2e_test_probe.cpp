@@ -1,0 +1,139 @@
+// Reads the state of the running program's windows for the end-to-end test,
+// from another process, as a user's tools would: windows by title, controls
+// by id, their text, check and enabled state, list lines and screen
+// rectangles. Prints UTF-8, one answer per line; exit code 0 when the window
+// (and control) exists, 1 when not, 2 for a wrong command line.
+//
+//   app_e2e_test_probe wait TITLE SECONDS   the window is on screen within SECONDS
+//   app_e2e_test_probe gone TITLE SECONDS   no window of that title on screen within SECONDS
+//   app_e2e_test_probe rect TITLE ID        screen rectangle "left top right bottom"
+//                                           (ID 0: the window's client area)
+//   app_e2e_test_probe text TITLE ID        the control's text
+//   app_e2e_test_probe settext TITLE ID TEXT  puts TEXT into the control, as typing would
+//   app_e2e_test_probe lines TITLE ID       a list box's lines, in list order
+//   app_e2e_test_probe check TITLE ID       0 or 1
+//   app_e2e_test_probe enabled TITLE ID     0 or 1 (ID 0: the window)
+//   app_e2e_test_probe topmost TITLE        0 or 1
+//   app_e2e_test_probe focused TITLE        id of the window's control that holds the
+//                                           focus (or contains the window that does)
+#include <windows.h>
+// After <windows.h>:
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kReplyWait = 5000;  // ms for the program to answer a message
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n,
+                        nullptr, nullptr);
+    return out;
+}
+
+LRESULT Ask(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(hwnd, message, wParam, lParam, SMTO_ABORTIFHUNG, kReplyWait, &answer))
+        return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+std::wstring TextOf(HWND hwnd) {
+    const LRESULT length = Ask(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT got = Ask(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+bool WaitFor(const std::wstring& title, double seconds, bool present) {
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+    for (;;) {
+        const HWND window = FindWindowW(nullptr, title.c_str());
+        if ((window != nullptr && IsWindowVisible(window)) == present) return true;
+        if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return false;
+        Sleep(50);
+    }
+}
+
+int Control(const std::wstring& command, HWND window, int id, const wchar_t* argument) {
+    HWND control = id == 0 ? window : GetDlgItem(window, id);
+    if (control == nullptr) return 1;
+    if (command == L"rect") {
+        RECT r{};
+        if (id == 0) {
+            GetClientRect(window, &r);
+            MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        } else {
+            GetWindowRect(control, &r);
+        }
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    } else if (command == L"text") {
+        std::printf("%s\n", Utf8(TextOf(control)).c_str());
+    } else if (command == L"settext" && argument != nullptr) {
+        return Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argument)) > 0 ? 0 : 1;
+    } else if (command == L"lines") {
+        const LRESULT count = Ask(control, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            const LRESULT length = Ask(control, LB_GETTEXTLEN, i, 0);
+            if (length < 0) return 1;
+            std::wstring line(static_cast<size_t>(length) + 1, L'\0');
+            Ask(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
+            line.resize(static_cast<size_t>(length));
+            std::printf("%s\n", Utf8(line).c_str());
+        }
+    } else if (command == L"check") {
+        std::printf("%d\n", Ask(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+    } else if (command == L"enabled") {
+        std::printf("%d\n", IsWindowEnabled(control) ? 1 : 0);
+    } else {
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    _setmode(_fileno(stdout), _O_BINARY);  // lines end in '\n' alone
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc < 3) return 2;
+    const std::wstring command = argv[1];
+    const std::wstring title = argv[2];
+    if (command == L"wait" || command == L"gone") {
+        const double seconds = argc > 3 ? _wtof(argv[3]) : 10.0;
+        return WaitFor(title, seconds, command == L"wait") ? 0 : 1;
+    }
+    HWND window = FindWindowW(nullptr, title.c_str());
+    if (window == nullptr) return 1;
+    if (command == L"focused") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+            info.hwndFocus == nullptr || !IsChild(window, info.hwndFocus)) {
+            return 1;
+        }
+        HWND control = info.hwndFocus;
+        while (GetParent(control) != window) control = GetParent(control);
+        std::printf("%d\n", GetDlgCtrlID(control));
+        return 0;
+    }
+    if (command == L"topmost") {
+        std::printf("%d\n", (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+        return 0;
+    }
+    if (argc < 4) return 2;
+    return Control(command, window, _wtoi(argv[3]), argc > 4 ? argv[4] : nullptr);
+}

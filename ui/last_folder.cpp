@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "last_folder.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && fs::u8path(path).is_absolute();
+}
+
+std::string Home(const UserFolders& env) {
+    if (IsAbsolute(env.home)) return env.home;
+    if (IsAbsolute(env.userProfile)) return env.userProfile;
+    return "";
+}
+
+// The whole file less its one closing newline, so that any folder name
+// (even one with a newline in it) comes back as it was written.
+std::optional<std::string> ReadRemembered(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return std::nullopt;
+    std::string text;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        // A read error makes the stream iterator throw, not stop.
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!IsAbsolute(text)) return std::nullopt;
+    return text;
+}
+
+// A name no other copy of the program writes at the same time.
+fs::path TemporaryBeside(const fs::path& file) {
+    std::random_device seed;
+    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
+    fs::path temp = file;
+    temp += "." + std::to_string(random()) + ".tmp";
+    return temp;
+}
+
+}  // namespace
+
+UserFolders CurrentUserFolders() {
+    return {Env("XDG_CONFIG_HOME"), Env("HOME"), Env("APPDATA"), Env("USERPROFILE")};
+}
+
+std::string LastFolderFile(const UserFolders& env) {
+    fs::path config;
+    // The base directory specification says a relative XDG_CONFIG_HOME is to be ignored.
+    if (IsAbsolute(env.xdgConfigHome)) {
+        config = fs::u8path(env.xdgConfigHome);
+    } else if (IsAbsolute(env.home)) {
+        config = fs::u8path(env.home) / ".config";
+    } else if (IsAbsolute(env.appData)) {
+        config = fs::u8path(env.appData);
+    } else {
+        return "";
+    }
+    return (config / "vantrel" / "last-folder").u8string();
+}
+
+std::string InitialFolder(const UserFolders& env) {
+    const std::string file = LastFolderFile(env);
+    if (!file.empty()) {
+        const std::optional<std::string> folder = ReadRemembered(fs::u8path(file));
+        std::error_code error;
+        if (folder && fs::is_directory(fs::u8path(*folder), error)) return *folder;
+    }
+    return Home(env);
+}
+
+std::string InitialFolder() {
+    return InitialFolder(CurrentUserFolders());
+}
+
+void RememberFileFolder(const UserFolders& env, const std::string& filePath) {
+    try {
+        if (filePath.empty()) return;
+        const std::string fileName = LastFolderFile(env);
+        if (fileName.empty()) return;
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fs::u8path(filePath), error);
+        if (error) return;
+        const std::string folder = absolute.lexically_normal().parent_path().u8string();
+        if (folder.empty()) return;
+
+        const fs::path file = fs::u8path(fileName);
+        if (ReadRemembered(file) == folder) return;  // spare the disk a write
+        fs::create_directories(file.parent_path(), error);
+        if (error) return;
+        // Written beside and renamed over the old file, so a crash or a second
+        // copy of the program never leaves half a path behind.
+        const fs::path temp = TemporaryBeside(file);
+        bool written = false;
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out << folder << '\n';
+            out.close();
+            written = !out.fail();
+        }
+        if (written) fs::rename(temp, file, error);
+        if (!written || error) fs::remove(temp, error);
+    } catch (const std::exception&) {
+        // Only a convenience; the dialogs then start in the home folder.
+    }
+}
+
+void RememberFileFolder(const std::string& filePath) {
+    RememberFileFolder(CurrentUserFolders(), filePath);
+}
