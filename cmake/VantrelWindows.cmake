@@ -31,6 +31,10 @@ function(vantrel_host_project name)
 endfunction()
 
 set(VANTREL_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
+# The booted prefix that test prefixes are copied from. One Wine prefix runs 32- and 64-bit
+# programs, so the presets let the win32 and win64 builds share it (build/wine-template).
+set(VANTREL_WINE_TEMPLATE ${VANTREL_WINE_DIR}/template CACHE PATH
+    "Booted Wine prefix the tests copy; made by the wine_template test fixture")
 # Wine's settings for every run: quiet, and no offer to install .NET or the HTML engine.
 set(VANTREL_WINE_ENV WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 

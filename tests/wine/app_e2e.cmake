@@ -8,7 +8,7 @@ if(WIN32 AND VANTREL_BUILD_GUI)
   add_test(NAME app_e2e
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/app_e2e_test.sh $<TARGET_FILE:vantrel>
                    $<TARGET_FILE:app_e2e_test_probe> ${CMAKE_CURRENT_LIST_DIR}/wine-prefix.sh
-                   ${VANTREL_WINE_DIR}/template ${VANTREL_WINE_DIR}/e2e/app
+                   ${VANTREL_WINE_TEMPLATE} ${VANTREL_WINE_DIR}/e2e/app
                    $<TARGET_FILE:vantrel_wtarget>)
   set_tests_properties(app_e2e PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template
                        TIMEOUT 300 ENVIRONMENT VANTREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR})

@@ -55,6 +55,7 @@ start)
   dir=$2
   template=$3
   stop "$dir"
+  mkdir -p "$(dirname "$dir")"
   cp -a "$template" "$dir"
   # -p with no server of this prefix running; an hour's grace in case the stop never comes.
   WINEPREFIX="$dir" wineserver -p3600 </dev/null >/dev/null 2>&1
