@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,18 @@ private:
     std::string m_id;
     int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
 };
+
+// A button press as the x11 target reports it: button, root x, root y.
+struct Press {
+    int button, x, y;
+    friend bool operator==(const Press& a, const Press& b) {
+        return a.button == b.button && a.x == b.x && a.y == b.y;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Press& p) {
+    return os << "press " << p.button << " " << p.x << "," << p.y;
+}
 
 // What a user does with the keyboard and the mouse, through xdotool; a failed xdotool fails
 // the test.

@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 using x11test::ChildProcess;
 using x11test::FindWindow;
 using x11test::Ok;
+using x11test::Press;
 using x11test::ProgramWindow;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
@@ -45,17 +46,6 @@ constexpr char kBoxCaption[] = "vantrel";
 const x11test::DuRect kStart = x11test::ControlRect(IDOK),
                       kInterval = x11test::ControlRect(IDC_INTERVAL),
                       kLoad = x11test::ControlRect(IDC_LOAD);
-
-struct Press {
-    int button, x, y;
-    friend bool operator==(const Press& a, const Press& b) {
-        return a.button == b.button && a.x == b.x && a.y == b.y;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Press& p) {
-    return os << "press " << p.button << " " << p.x << "," << p.y;
-}
 
 class DesktopEndToEndTest : public ::testing::Test {
 protected:

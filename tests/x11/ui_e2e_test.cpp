@@ -25,6 +25,7 @@ using x11test::DuRect;
 using x11test::FindWindow;
 using x11test::Ok;
 using x11test::OpenboxWm;
+using x11test::Press;
 using x11test::ProgramWindow;
 using x11test::StackingOrder;
 using x11test::StartsWith;
@@ -43,17 +44,6 @@ constexpr char kTitle[] = "Vantrel Ver 1.0";
 const DuRect kStart = ControlRect(IDOK), kSave = ControlRect(IDC_SAVE),
              kLoad = ControlRect(IDC_LOAD);
 const DuRect kInterval = ControlRect(IDC_INTERVAL), kStopClicks = ControlRect(IDC_STOP_CLICKS);
-
-struct Press {
-    int button, x, y;
-    friend bool operator==(const Press& a, const Press& b) {
-        return a.button == b.button && a.x == b.x && a.y == b.y;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Press& p) {
-    return os << "press " << p.button << " " << p.x << "," << p.y;
-}
 
 class EndToEndTest : public ::testing::Test {
 protected:
