@@ -58,6 +58,11 @@ struct ParseCase {
     CommandLine expected;
 };
 
+// A case prints as its name, so the listing of the cases shows no bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ParseCase kCases[] = {
     // Opening
     {"NoArguments", {}, Opens()},
