@@ -9,7 +9,7 @@ constexpr char kVersion[] = "1.0.0.1";
 
 enum class Option { Help, Version, Run, Interval, Clicks, Minutes, Button, ExitWhenDone };
 
-struct OptionSpec {
+struct OptionInfo {
     const char* longName;  // without the leading "--"
     char shortName;        // 0: none
     bool takesValue;
@@ -17,7 +17,7 @@ struct OptionSpec {
 };
 
 // No abbreviations: a later option cannot change what an old command means.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"help", 'h', false, Option::Help},  {"version", 'V', false, Option::Version},
     {"run", 0, true, Option::Run},       {"interval", 0, true, Option::Interval},
     {"clicks", 0, true, Option::Clicks}, {"minutes", 0, true, Option::Minutes},
@@ -53,15 +53,15 @@ std::optional<std::uint32_t> ParseUnsigned(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
-const OptionSpec* FindLong(const std::string& name) {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.longName) return &spec;
+const OptionInfo* FindLong(const std::string& name) {
+    for (const OptionInfo& entry : kOptions)
+        if (name == entry.longName) return &entry;
     return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.shortName != 0 && name == spec.shortName) return &spec;
+const OptionInfo* FindShort(char name) {
+    for (const OptionInfo& entry : kOptions)
+        if (entry.shortName != 0 && name == entry.shortName) return &entry;
     return nullptr;
 }
 
@@ -125,28 +125,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
 
-        const OptionSpec* spec = nullptr;
+        const OptionInfo* known = nullptr;
         std::string shown;  // the option as the user wrote it, without any value
         std::optional<std::string> value;
         if (arg[1] == '-') {
             const std::size_t equals = arg.find('=');
             shown = arg.substr(0, equals);
             if (equals != std::string::npos) value = arg.substr(equals + 1);
-            spec = FindLong(shown.substr(2));
+            known = FindLong(shown.substr(2));
         } else {
             shown = arg;
-            if (arg.size() == 2) spec = FindShort(arg[1]);
+            if (arg.size() == 2) known = FindShort(arg[1]);
         }
-        if (!spec) return Fail("unknown option '" + shown + "'");
-        if (spec->takesValue && !value) {
+        if (!known) return Fail("unknown option '" + shown + "'");
+        if (known->takesValue && !value) {
             if (i + 1 == args.size()) return Fail("option '" + shown + "' requires an argument");
             value = args[++i];
         }
-        if (!spec->takesValue && value) {
+        if (!known->takesValue && value) {
             return Fail("option '" + shown + "' doesn't allow an argument");
         }
 
-        switch (spec->option) {
+        switch (known->option) {
             case Option::Help:
                 return Print(CommandLine::Action::Help, CommandLineUsage());
             case Option::Version:
@@ -163,9 +163,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                     return Fail("invalid number '" + *value + "' for '" + shown +
                                 "' (a whole number from 0 to 4294967295)");
                 }
-                if (spec->option == Option::Interval) result.interval = number;
-                if (spec->option == Option::Clicks) result.clicks = number;
-                if (spec->option == Option::Minutes) result.minutes = number;
+                if (known->option == Option::Interval) result.interval = number;
+                if (known->option == Option::Clicks) result.clicks = number;
+                if (known->option == Option::Minutes) result.minutes = number;
                 break;
             }
             case Option::Button:
@@ -182,7 +182,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 result.exitWhenDone = true;
                 break;
         }
-        if (spec->option != Option::Run && firstRunSetting.empty()) firstRunSetting = shown;
+        if (known->option != Option::Run && firstRunSetting.empty()) firstRunSetting = shown;
     }
 
     if (files.size() > 1) {

@@ -64,7 +64,7 @@ UserFolders CurrentUserFolders() {
 
 std::string LastFolderFile(const UserFolders& env) {
     fs::path config;
-    // The base directory specification says a relative XDG_CONFIG_HOME is to be ignored.
+    // The XDG base directory rules say a relative XDG_CONFIG_HOME is to be ignored.
     if (IsAbsolute(env.xdgConfigHome)) {
         config = fs::u8path(env.xdgConfigHome);
     } else if (IsAbsolute(env.home)) {

@@ -161,8 +161,9 @@ int Table(const std::string& path) {
     std::vector<Column> columns;
     for (const std::string& h : SplitTabs(line)) {
         const std::size_t colon = h.rfind(':');
-        const std::string spec = colon == std::string::npos ? "k" : h.substr(colon + 1);
-        columns.push_back({h.substr(0, colon), spec == "k", spec == "x", std::atoi(spec.c_str())});
+        const std::string format = colon == std::string::npos ? "k" : h.substr(colon + 1);
+        columns.push_back(
+            {h.substr(0, colon), format == "k", format == "x", std::atoi(format.c_str())});
     }
     std::vector<std::string> order;
     std::map<std::string, std::vector<std::vector<std::string>>> groups;
