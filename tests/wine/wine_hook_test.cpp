@@ -190,7 +190,14 @@ TEST_F(WineHookTest, ThePointerIsPutWhereItIsToldAndKeptOnTheScreen) {
     // A click beyond the screen lands on its nearest point.
     ASSERT_TRUE(host.Command("click " + std::to_string(width + 500) + " " +
                              std::to_string(height + 20) + " right"));
-    EXPECT_EQ(target.Output().ReadLine(10s), "press 3 " + corner);
+    // The moves took the pointer out of the target and back: its leave and enter lines may come
+    // before the press (Wine notices a leave on a timer of its own), and nothing else may.
+    std::vector<std::string> before;
+    EXPECT_EQ(target.Output().ReadLineMatching(StartsWith("press "), 10s, {}, &before),
+              "press 3 " + corner);
+    for (const std::string& line : before) {
+        EXPECT_TRUE(line == "leave" || line.rfind("enter ", 0) == 0) << line;
+    }
     EXPECT_EQ(target.Output().ReadLine(10s), "release 3 " + corner);
 }
 
