@@ -82,11 +82,11 @@ unsigned ClampTimerPeriod(unsigned periodMs) {
     return periodMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : periodMs;
 }
 
-std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period,
-                               std::int64_t now) {
+std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period, std::int64_t now,
+                               std::int64_t catchUp) {
     if (period <= 0) return now;
     const std::int64_t next = previousDeadline + period;
-    if (next > now) return next;
+    if (next > now || now - next < catchUp) return next;
     return previousDeadline + ((now - previousDeadline) / period + 1) * period;
 }
 

@@ -38,13 +38,19 @@ CRect DialogUnitsToPixels(const CRect& dialogUnits, DialogBaseUnits base);
 // 0x7FFFFFFF ms are clamped to it.
 unsigned ClampTimerPeriod(unsigned periodMs);
 
+// How late a timer may fall behind its grid and still catch up; see NextTimerDeadline.
+constexpr std::int64_t kTimerCatchUpNs = 20 * 1000 * 1000;
+
 // The deadline after a timer's tick, all in one unit (e.g. nanoseconds of a
 // steady clock): one period after the previous deadline however late the
-// tick was handled, so periods do not drift; when that is already past
-// (more than a period late) the next deadline of the same grid after `now`,
-// so missed ticks are skipped rather than delivered in a burst.
-std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period,
-                               std::int64_t now);
+// tick was handled, so periods do not drift. When that is already past, it
+// is still the next deadline while `now` is less than `catchUp` beyond it:
+// the missed ticks follow at once, one per pass of the event loop, so a run
+// at 1 ms loses no clicks to a busy moment. Further behind (a stopped or
+// swamped program), the next deadline of the same grid after `now`: the
+// missed ticks are skipped rather than delivered in a burst.
+std::int64_t NextTimerDeadline(std::int64_t previousDeadline, std::int64_t period, std::int64_t now,
+                               std::int64_t catchUp);
 
 // The application's name from the executable's path: the file name without
 // its (last) extension.

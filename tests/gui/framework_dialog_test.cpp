@@ -111,7 +111,7 @@ TEST_F(FrameworkGui, RealTimersTickThroughPreTranslationOnTheirDeadlineGrid) {
 
 // On a clock set by hand: a period counts from the previous deadline however late its tick
 // came, and a tick more than a period late skips to the next deadline of the same grid.
-TEST_F(FrameworkGui, TimerDeadlinesCountFromThePreviousDeadlineAndSkipWhatWasMissed) {
+TEST_F(FrameworkGui, TimerDeadlinesCountFromThePreviousDeadlineCatchUpALittleAndSkipTheRest) {
     constexpr std::int64_t kMs = 1000000;
     constexpr std::int64_t kStart = 5000 * kMs;
     FrameworkTest::SetTimerClock(kStart);
@@ -129,12 +129,15 @@ TEST_F(FrameworkGui, TimerDeadlinesCountFromThePreviousDeadlineAndSkipWhatWasMis
             std::int64_t next;
         };
         const Step steps[] = {
-            {kStart + 10 * kMs - 1, 0, kStart + 10 * kMs},      // not due yet
+            {kStart + 10 * kMs - 1, 0, kStart + 10 * kMs},        // not due yet
             {kStart + 10 * kMs + kMs / 3, 1, kStart + 20 * kMs},  // late, the grid holds
             {kStart + 20 * kMs, 1, kStart + 30 * kMs},            // on time
-            {kStart + 45 * kMs, 1, kStart + 50 * kMs},            // 30 and 40 are skipped
+            {kStart + 45 * kMs, 1, kStart + 40 * kMs},            // 30 came late: 40 is due too
+            {kStart + 45 * kMs, 1, kStart + 50 * kMs},            // caught up
             {kStart + 49 * kMs, 0, kStart + 50 * kMs},
             {kStart + 50 * kMs, 1, kStart + 60 * kMs},
+            {kStart + 95 * kMs, 1, kStart + 100 * kMs},  // 60 came too late: 70 to 90 are skipped
+            {kStart + 100 * kMs, 1, kStart + 110 * kMs},
         };
         int ticks = 0;
         for (const Step& step : steps) {
@@ -542,8 +545,8 @@ TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
         EXPECT_EQ(d.m_probe.subclassCalls, 1);
 
         // Setting the text a control already shows does nothing at all.
-        for (CWnd* control : {static_cast<CWnd*>(edit), d.GetDlgItem(kOther),
-                              d.GetDlgItem(kGroupEnd)}) {
+        for (CWnd* control :
+             {static_cast<CWnd*>(edit), d.GetDlgItem(kOther), d.GetDlgItem(kGroupEnd)}) {
             CString same;
             control->GetWindowText(same);
             const int before = FrameworkTest::InvalidationCount(control);

@@ -137,16 +137,23 @@ TEST(Timers, PeriodsAreClampedNeverWrapped) {
 
 TEST(Timers, EachDeadlineFollowsThePreviousOneNotTheTickTime) {
     const struct {
-        std::int64_t previous, period, now, next;
+        std::int64_t previous, period, now, catchUp, next;
     } cases[] = {
-        {1000, 10, 1000, 1010},  // handled on time
-        {1000, 10, 1007, 1010},  // handled late: still one period after the deadline
-        {1000, 10, 1009, 1010},
-        {1000, 10, 1010, 1020},  // a whole period late: that deadline is gone
-        {1000, 10, 1035, 1040},  // several missed: the next one of the grid, no burst
+        {1000, 10, 1000, 0, 1010},  // handled on time
+        {1000, 10, 1007, 0, 1010},  // handled late: still one period after the deadline
+        {1000, 10, 1009, 0, 1010},
+        {1000, 10, 1010, 0, 1020},  // a whole period late, no catching up: that deadline is gone
+        {1000, 10, 1035, 0, 1040},  // several missed: the next one of the grid, no burst
+        {1000, 10, 1010, 5, 1010},  // a little late: the missed deadline follows at once
+        {1000, 10, 1014, 5, 1010},  // the last moment that still catches up
+        {1000, 10, 1015, 5, 1020},  // too far behind: skipped
+        {1000, 1, 1019, 20, 1001},  // at 1 ms, 18 missed ticks are caught up one by one
+        {1000, 1, 1021, 20, 1022},  // 21 behind: the grid goes on after now
+        {1000, 10, 5000, kTimerCatchUpNs, 1010},  // the backends' bound is in nanoseconds
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NextTimerDeadline(c.previous, c.period, c.now), c.next) << "now " << c.now;
+        EXPECT_EQ(NextTimerDeadline(c.previous, c.period, c.now, c.catchUp), c.next)
+            << "now " << c.now << ", catching up " << c.catchUp;
     }
 }
 

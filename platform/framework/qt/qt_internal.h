@@ -21,8 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework.h"
 #include "dialog_template.h"
+#include "framework.h"
 
 class QEventLoop;
 class QSocketNotifier;
@@ -105,8 +105,12 @@ struct QtWindow {
     int menuCommandsSent = 0;
     PendingDefault* pending = nullptr;
     int invalidations = 0;
-    int paints = 0;  // paint messages routed to the window
+    int paints = 0;                      // paint messages routed to the window
     std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
+    // The text last read, and its UTF-8: every message pulls the dialog's boxes, and a box's
+    // text seldom changes between two pulls (a QString shares its data while unchanged).
+    mutable QString readText;
+    mutable std::string readUtf8;
     bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
@@ -120,8 +124,8 @@ struct TimerEntry {
     HWND window;
     UINT_PTR id;
     unsigned periodMs;
-    std::int64_t deadline = 0;  // of the next tick
-    int fd = -1;                // none for hand-fired timers and a hand-set clock
+    std::int64_t deadline = 0;            // of the next tick
+    int fd = -1;                          // none for hand-fired timers and a hand-set clock
     QSocketNotifier* notifier = nullptr;  // owned: released with deleteLater when stopped
 };
 
@@ -144,8 +148,8 @@ struct BackendState {
 
     // Timers.
     std::vector<std::unique_ptr<TimerEntry>> timers;
-    bool manualTimers = false;                  // tests fire them by hand
-    std::optional<std::int64_t> timerClock;     // a monotonic clock set by hand (ns)
+    bool manualTimers = false;               // tests fire them by hand
+    std::optional<std::int64_t> timerClock;  // a monotonic clock set by hand (ns)
 
     // Fonts, icons, cursors, brushes.
     std::map<UINT, std::unique_ptr<IconHandle>> icons;

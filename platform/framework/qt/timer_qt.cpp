@@ -2,15 +2,16 @@
 // armed with TFD_TIMER_ABSTIME and watched by the event loop (nested modal
 // loops run the same loop, so they keep the timers served). A period is
 // counted from the previous deadline, not from when the tick was handled, so
-// a run does not drift; a tick more than a period late skips the missed
-// deadlines of its grid instead of bursting.
+// a run does not drift; a tick a little late catches up on the deadlines it
+// missed, and one far behind skips them instead of bursting.
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 #include "framework_rules.h"
 #include "qt_internal.h"
@@ -67,7 +68,7 @@ void Expire(TimerEntry& entry, std::int64_t now) {
         return;
     }
     entry.deadline = NextTimerDeadline(
-        entry.deadline, static_cast<std::int64_t>(entry.periodMs) * kNsPerMs, now);
+        entry.deadline, static_cast<std::int64_t>(entry.periodMs) * kNsPerMs, now, kTimerCatchUpNs);
     Arm(entry);
     DeliverQueued(entry.window, WM_TIMER, entry.id, 0, {});
 }

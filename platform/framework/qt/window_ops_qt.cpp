@@ -105,7 +105,12 @@ void CWnd::GetWindowText(CString& rString) const {
         QWidget* w = h->widget;
         rString = w ? FromQt(w->windowTitle()).c_str() : "";
     } else {
-        rString = FromQt(ControlText(h)).c_str();
+        const QString text = ControlText(h);
+        if (!text.isSharedWith(h->readText)) {
+            h->readUtf8 = FromQt(text);
+            h->readText = text;
+        }
+        rString = h->readUtf8;
     }
 }
 

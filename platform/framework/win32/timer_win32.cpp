@@ -72,8 +72,7 @@ void CALLBACK PumpProcedure(HWND, UINT, UINT_PTR, DWORD) {
 // The system timer runs while ours cannot wake the framework's loop.
 void UpdatePump() {
     Backend& s = State();
-    const bool wanted =
-        !s.timers.empty() && (s.systemLoopDepth > 0 || s.timerEvent == nullptr);
+    const bool wanted = !s.timers.empty() && (s.systemLoopDepth > 0 || s.timerEvent == nullptr);
     if (wanted && s.pumpTimer == 0) {
         s.pumpTimer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PumpProcedure);
     } else if (!wanted && s.pumpTimer != 0) {
@@ -114,7 +113,7 @@ void ServeDueTimers() {
     const std::int64_t now = Now();
     for (Timer& t : s.timers) {
         if (t.deadline > now) continue;
-        t.deadline = NextTimerDeadline(t.deadline, t.periodMs * kNanosPerMs, now);
+        t.deadline = NextTimerDeadline(t.deadline, t.periodMs * kNanosPerMs, now, kTimerCatchUpNs);
         due.emplace_back(t.hwnd, t.id);
     }
     Arm();  // before any tick: a handler may run a loop of its own
