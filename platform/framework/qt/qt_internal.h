@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
@@ -111,6 +112,8 @@ struct QtWindow {
     // text seldom changes between two pulls (a QString shares its data while unchanged).
     mutable QString readText;
     mutable std::string readUtf8;
+    QElapsedTimer textShown;       // since a new text of the program's was last shown
+    bool textRepaintHeld = false;  // the next one waits for its turn (RepaintNewText)
     bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;

@@ -500,6 +500,35 @@ QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* par
     return widget;
 }
 
+namespace {
+
+// Texts that the program sets again and again (a run's click count, every period) are shown
+// at most this often: a number that changes a hundred times a second reads no better at
+// sixty frames than at twenty-five, and each frame of it is a layout, a paint and a copy to
+// the X server. What the user types is shown at once; the last text always shows.
+constexpr qint64 kNewTextFrameMs = 40;
+
+void RepaintNewText(QtWindow* h) {
+    if (!h->widget || h->textRepaintHeld) return;
+    const qint64 since = h->textShown.isValid() ? h->textShown.elapsed() : kNewTextFrameMs;
+    if (since >= kNewTextFrameMs) {
+        h->textShown.start();
+        h->widget->update();
+        return;
+    }
+    h->textRepaintHeld = true;
+    QTimer::singleShot(static_cast<int>(kNewTextFrameMs - since), h->widget,
+                       [hwnd = h->hwnd] {
+                           QtWindow* w = Live(hwnd);
+                           if (w == nullptr) return;
+                           w->textRepaintHeld = false;
+                           w->textShown.start();
+                           if (w->widget) w->widget->update();
+                       });
+}
+
+}  // namespace
+
 // The same text again changes nothing: no new layout, no repaint.
 void PlaceControlsDone(QtWindow* dialog) {
     for (QtWindow* ch : dialog->children) {
@@ -522,7 +551,7 @@ void SetControlText(QtWindow* h, const QString& text) {
             // Laid out when it is painted or used: a run sets the click count every period,
             // up to a thousand times a second, and a screen shows sixty frames.
             h->pendingText = text;
-            if (h->widget) h->widget->update();
+            RepaintNewText(h);
             break;
         case WindowKind::Static:
             if (auto* s = dynamic_cast<StaticWidget*>(h->widget.data())) {

@@ -64,7 +64,7 @@ private:
     // screen can be resized while the program runs: the size follows the root window's
     // ConfigureNotify, read without waiting from what the server has sent.
     void Move(std::int32_t x, std::int32_t y) {
-        while (XEventsQueued(m_display, QueuedAfterReading) > 0) {
+        while (XEventsQueued(m_display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
             if (event.type == ConfigureNotify &&
