@@ -3,6 +3,7 @@
 #include "dialog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "app.h"
@@ -192,9 +193,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
         }
         value = number;
     } else {
-        CString text;
-        text.Format("%u", value);
-        SetTextIfDiffers(control, text);
+        // Written every period of a run: no printf for a number.
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits - 1, value);
+        *written.ptr = '\0';
+        SetTextIfDiffers(control, digits);
     }
 }
 
