@@ -2,16 +2,19 @@
 // run's counters, bound to the click core.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "click_host.h"
 #include "command_line.h"
-#include "point_table.h"
-#include "run_controller.h"
-#include "hyperlink.h"
 #include "desktop_input.h"
 #include "framework.h"
+#include "hyperlink.h"
 #include "keyboard_hook.h"
+#include "point_table.h"
+#include "run_controller.h"
 
 // Installs the desktop-wide ESC and Pause keys for the window of that title.
 using HotkeyInstaller = KeyboardHook* (*)(const std::string& windowTitle,
@@ -82,6 +85,25 @@ private:
     // Reports the box whose report waits for the user to leave it, if any.
     void ReportHeldFailure();
 
+    // The values that data exchange binds, as the last pull that read every box left them.
+    struct BoundValues {
+        BOOL alwaysTop;
+        std::uint32_t lastX, lastY, interval, stopClicks, stopMinutes;
+        int button;
+        std::uint32_t pointCount, clickCount;
+        std::string elapsed;
+        bool operator==(const BoundValues& o) const {
+            return std::tie(alwaysTop, lastX, lastY, interval, stopClicks, stopMinutes, button,
+                            pointCount, clickCount, elapsed) ==
+                   std::tie(o.alwaysTop, o.lastX, o.lastY, o.interval, o.stopClicks,
+                            o.stopMinutes, o.button, o.pointCount, o.clickCount, o.elapsed);
+        }
+    };
+    BoundValues CurrentBoundValues() const;
+    // Whether a pull now would change nothing: no control has changed since the last pull
+    // that read every box, and neither has any bound value.
+    bool PullChangesNothing() const;
+
     DesktopInput& m_desktop;
     HotkeyInstaller m_installHotkeys;
     PointTable m_table{*this};
@@ -102,4 +124,10 @@ private:
     // focus moves on, or when Start, Save or Load needs the values.
     int m_nHeldControl = 0;
     bool m_bValuesNeeded = false;
+
+    struct LastPull {
+        std::uint64_t serial;  // AfxControlContentSerial before it
+        BoundValues values;
+    };
+    std::optional<LastPull> m_lastPull;
 };

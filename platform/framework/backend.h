@@ -21,6 +21,7 @@
 // CWnd::FromHandle null), whatever windows were made meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -58,6 +59,11 @@ void HideToolTip();
 
 // The executable's path, as the system reports it.
 std::string ExecutablePath();
+
+// A number that changes whenever anything data exchange reads from a control may have
+// changed (a text, a check state), by the user or the program. A backend that cannot tell
+// returns a new number at each call.
+std::uint64_t ControlContentSerial();
 
 // Whether a window is being painted right now. Where the backend paints inside
 // the toolkit's own drawing (Qt), no modal loop may start until that is done.

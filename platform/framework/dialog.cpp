@@ -8,10 +8,10 @@
 
 #include "app.h"
 #include "backend.h"
+#include "dialog_template.h"
 #include "framework_rules.h"
 #include "gdi.h"
 #include "seam_state.h"
-#include "dialog_template.h"
 #include "styles.h"
 
 namespace {
@@ -216,6 +216,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     CString text(value);
     DDX_Text(pDX, nIDC, text);
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) value = text.str();
+}
+
+std::uint64_t AfxControlContentSerial() {
+    return backend::ControlContentSerial();
 }
 
 // --- CDialog -----------------------------------------------------------------

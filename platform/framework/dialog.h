@@ -2,11 +2,12 @@
 // exchange between a dialog's controls and its values.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "controls.h"
-#include "wnd.h"
 #include "resource.h"
+#include "wnd.h"
 
 // One run of a dialog's DoDataExchange, in one direction.
 class CDataExchange {
@@ -47,6 +48,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 // Text: the whole window text.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
+// A number that changes whenever anything UpdateData(TRUE) reads from the controls may have
+// changed: the same number before and after a span means that no control changed in it.
+std::uint64_t AfxControlContentSerial();
 // Towards a control, every DDX_ routine sets the text only when it differs.
 
 class CDialog : public CWnd {

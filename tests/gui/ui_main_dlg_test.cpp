@@ -9,15 +9,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "fake_desktop.h"
-#include "pipe_rescue.h"
-#include "framework.h"
-#include "test_seams.h"
-#include "link_settings.h"
-#include "resource.h"
 #include "about_dlg.h"
+#include "fake_desktop.h"
+#include "framework.h"
+#include "link_settings.h"
 #include "main_app.h"
 #include "main_dlg.h"
+#include "pipe_rescue.h"
+#include "resource.h"
+#include "test_seams.h"
 
 namespace fs = std::filesystem;
 namespace ft = FrameworkTest;
@@ -235,7 +235,7 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(3, 4);
         ft::PressKey(VK_RETURN);
-        Tick(dlg);  // the elapsed time shows from the first tick on
+        Tick(dlg);           // the elapsed time shows from the first tick on
         dlg.UpdateWindow();  // whatever waits for the frame's end is painted now
         std::vector<CWnd*> windows = ft::Children(&dlg);
         windows.push_back(&dlg);
@@ -269,6 +269,33 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
 
         dlg.UpdateData(FALSE);
         EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
+    });
+}
+
+// The ticks of a run leave out pulls that would read nothing new, but whatever the user
+// changes is read all the same: a button choice at the next tick, a box typed into after
+// the run at the next Start.
+TEST_F(MainDlgTest, WhatTheUserChangesBetweenTicksIsReadAllTheSame) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(3, 4);
+        CaptureAt(5, 6);
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);
+        Tick(dlg);
+
+        ft::Click(dlg.GetDlgItem(IDC_RIGHT_BUTTON));
+        desktop.ClearLog();
+        Tick(dlg);
+        EXPECT_EQ(desktop.Log(), (std::vector<std::string>{"move 5,6", "down right", "up right"}));
+
+        dlg.SendMessage(UM_STOP, 1, 1);
+        ASSERT_FALSE(dlg.Run().IsRunning());
+        auto* interval = static_cast<CEdit*>(dlg.GetDlgItem(IDC_INTERVAL));
+        interval->SetFocus();
+        interval->SetSel(0, -1);
+        for (UINT key : {UINT('2'), UINT('0')}) ft::PressKey(key);
+        ft::PressKey(VK_RETURN);
+        EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(20));
     });
 }
 

@@ -134,6 +134,8 @@ struct TimerEntry {
 
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
 struct BackendState {
+    std::uint64_t contentSerial = 0;  // ControlContentSerial
+    bool applyingText = false;        // ApplyPendingText: the text already reads as it will
     // Windows: the live ones by handle, and in the order they were made.
     std::uintptr_t lastSerial = 0;
     std::unordered_map<HWND, std::unique_ptr<QtWindow>> windows;

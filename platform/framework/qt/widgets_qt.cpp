@@ -7,14 +7,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
+#include "backend.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -185,8 +186,11 @@ public:
 
     void Paint(QWidget* edit, QPainter& painter) {
         const QWidget* parent = edit->parentWidget();
-        Key key{edit->geometry(), edit->devicePixelRatioF(), parent->palette().cacheKey(),
-                edit->style(), {}};
+        Key key{edit->geometry(),
+                edit->devicePixelRatioF(),
+                parent->palette().cacheKey(),
+                edit->style(),
+                {}};
         std::vector<const GroupBoxWidget*> beneath;
         for (const QObject* o : parent->children()) {
             if (o == edit) break;
@@ -429,11 +433,15 @@ QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
     }
     auto* button = static_cast<QAbstractButton*>(widget);
     QObject::connect(button, &QAbstractButton::clicked, button, [button] { SendClicked(button); });
+    QObject::connect(button, &QAbstractButton::toggled, button, [] { ++Backend().contentSerial; });
     return widget;
 }
 
 QWidget* MakeEdit(DWORD style, QWidget* parent) {
     auto* edit = new EditWidget(parent, (style & ES_NUMBER) != 0);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [] {
+        if (!Backend().applyingText) ++Backend().contentSerial;
+    });
     edit->setReadOnly((style & ES_READONLY) != 0);
     edit->setFrame((style & WS_BORDER) != 0);
     const Qt::Alignment horizontal =
@@ -517,14 +525,13 @@ void RepaintNewText(QtWindow* h) {
         return;
     }
     h->textRepaintHeld = true;
-    QTimer::singleShot(static_cast<int>(kNewTextFrameMs - since), h->widget,
-                       [hwnd = h->hwnd] {
-                           QtWindow* w = Live(hwnd);
-                           if (w == nullptr) return;
-                           w->textRepaintHeld = false;
-                           w->textShown.start();
-                           if (w->widget) w->widget->update();
-                       });
+    QTimer::singleShot(static_cast<int>(kNewTextFrameMs - since), h->widget, [hwnd = h->hwnd] {
+        QtWindow* w = Live(hwnd);
+        if (w == nullptr) return;
+        w->textRepaintHeld = false;
+        w->textShown.start();
+        if (w->widget) w->widget->update();
+    });
 }
 
 }  // namespace
@@ -563,13 +570,18 @@ void SetControlText(QtWindow* h, const QString& text) {
             return;
     }
     ++h->invalidations;  // a new text repaints the control
+    ++Backend().contentSerial;
 }
 
 void ApplyPendingText(QtWindow* h) {
     if (!h->pendingText) return;
     const QString text = std::move(*h->pendingText);
     h->pendingText.reset();
-    if (auto* e = As<QLineEdit>(h)) e->setText(text);
+    if (auto* e = As<QLineEdit>(h)) {
+        Backend().applyingText = true;
+        e->setText(text);
+        Backend().applyingText = false;
+    }
 }
 
 QString ControlText(const QtWindow* h) {
@@ -667,4 +679,8 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
     }
     rString.Empty();
     return 0;
+}
+
+std::uint64_t backend::ControlContentSerial() {
+    return qtb::Backend().contentSerial;
 }

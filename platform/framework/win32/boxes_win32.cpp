@@ -185,8 +185,9 @@ void ShowToolTip(HWND tool, CPoint clientPoint, const std::string& text) {
 void HideToolTip() {
     w32::Backend& s = w32::State();
     if (s.shownToolTip == nullptr) return;
-    const auto it = std::find_if(s.toolTips.begin(), s.toolTips.end(),
-                                 [&s](const w32::ToolTip& t) { return t.window == s.shownToolTip; });
+    const auto it = std::find_if(s.toolTips.begin(), s.toolTips.end(), [&s](const w32::ToolTip& t) {
+        return t.window == s.shownToolTip;
+    });
     TOOLINFOW info = ToolOf(it != s.toolTips.end() ? it->owner : nullptr, L"");
     SendMessageW(s.shownToolTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
     s.shownToolTip = nullptr;
@@ -207,6 +208,13 @@ std::string ExecutablePath() {
 // message like any other.
 bool IsPainting() {
     return false;
+}
+
+// The controls do not tell of every change of their content (EN_CHANGE is not sent for every
+// way a text changes), so each call gives a new number and every pull reads the controls.
+std::uint64_t ControlContentSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
 }
 
 void PostTask(std::function<void()> task) {
