@@ -2,12 +2,37 @@
 
 #include <cstdio>
 
+namespace {
+
+// The decimal digits of `value`, with leading zeros up to `width` digits.
+void AppendDigits(std::string& text, long long value, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) text += digits[--n];
+}
+
+}  // namespace
+
 std::string FormatElapsed(std::int64_t s) {
     const auto hours = static_cast<int>(s / 3600 - (s / 86400) * 24);
     const auto minutes = static_cast<int>(s / 60 - (s / 3600) * 60);
     const auto seconds = static_cast<int>(s - (s / 60) * 60);
-    char text[40];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+    // "%02d:%02d:%02d", without printf: it is written every period of a run.
+    std::string text;
+    for (const int part : {hours, minutes, seconds}) {
+        if (!text.empty()) text += ':';
+        if (part < 0) {
+            text += '-';
+            AppendDigits(text, -static_cast<long long>(part), 1);
+        } else {
+            AppendDigits(text, part, 2);
+        }
+    }
     return text;
 }
 
