@@ -26,6 +26,7 @@
 #include "framework.h"
 
 class QEventLoop;
+class QTimer;
 class QSocketNotifier;
 
 enum class WindowKind {
@@ -112,8 +113,8 @@ struct QtWindow {
     // text seldom changes between two pulls (a QString shares its data while unchanged).
     mutable QString readText;
     mutable std::string readUtf8;
-    QElapsedTimer textShown;       // since a new text of the program's was last shown
-    bool textRepaintHeld = false;  // the next one waits for its turn (RepaintNewText)
+    QElapsedTimer textShown;            // since a new text of the program's was last shown
+    QPointer<QTimer> textRepaintTimer;  // shows a text that no later one came to show
     bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;

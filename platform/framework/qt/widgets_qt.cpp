@@ -516,22 +516,33 @@ namespace {
 // the X server. What the user types is shown at once; the last text always shows.
 constexpr qint64 kNewTextFrameMs = 40;
 
+void ShowNewText(QtWindow* h) {
+    h->textShown.start();
+    if (h->textRepaintTimer) h->textRepaintTimer->stop();
+    if (h->widget) h->widget->update();
+}
+
+// A text that comes within the frame waits for the next one that comes after it: the
+// periods of a run bring it, and no wake-up of its own is needed. Only when no other text
+// follows does a timer show it, a frame later.
 void RepaintNewText(QtWindow* h) {
-    if (!h->widget || h->textRepaintHeld) return;
+    if (!h->widget) return;
     const qint64 since = h->textShown.isValid() ? h->textShown.elapsed() : kNewTextFrameMs;
     if (since >= kNewTextFrameMs) {
-        h->textShown.start();
-        h->widget->update();
+        ShowNewText(h);
         return;
     }
-    h->textRepaintHeld = true;
-    QTimer::singleShot(static_cast<int>(kNewTextFrameMs - since), h->widget, [hwnd = h->hwnd] {
-        QtWindow* w = Live(hwnd);
-        if (w == nullptr) return;
-        w->textRepaintHeld = false;
-        w->textShown.start();
-        if (w->widget) w->widget->update();
-    });
+    if (!h->textRepaintTimer) {
+        auto* timer = new QTimer(h->widget);  // owned by the edit
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [hwnd = h->hwnd] {
+            if (QtWindow* w = Live(hwnd)) ShowNewText(w);
+        });
+        h->textRepaintTimer = timer;
+    }
+    if (!h->textRepaintTimer->isActive()) {
+        h->textRepaintTimer->start(static_cast<int>(2 * kNewTextFrameMs - since));
+    }
 }
 
 }  // namespace
