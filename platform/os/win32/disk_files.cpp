@@ -8,6 +8,7 @@
 #define NOMINMAX
 #endif
 #include "disk_files.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
@@ -15,20 +16,6 @@
 #include <string>
 
 namespace {
-
-// The UTF-16 form of a UTF-8 path; false for text that is not UTF-8.
-bool Widen(const std::string& utf8, std::wstring& wide) {
-    wide.clear();
-    if (utf8.empty()) return false;
-    if (utf8.size() > static_cast<std::size_t>(INT_MAX)) return false;
-    const int length = static_cast<int>(utf8.size());
-    const int n =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
-    if (n <= 0) return false;
-    wide.resize(static_cast<std::size_t>(n));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], n) ==
-           n;
-}
 
 // Read and write in chunks a DWORD can count.
 constexpr std::size_t kMaxChunk = 1u << 30;
@@ -122,7 +109,7 @@ public:
 
 std::unique_ptr<PointFileReader> DiskFileSystem::OpenRead(const std::string& path) {
     std::wstring wide;
-    if (!Widen(path, wide)) return nullptr;
+    if (!StrictWideText(path, wide)) return nullptr;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return std::make_unique<UnreadableReader>();
@@ -137,7 +124,7 @@ std::unique_ptr<PointFileReader> DiskFileSystem::OpenRead(const std::string& pat
 
 std::unique_ptr<PointFileWriter> DiskFileSystem::CreateReplacement(const std::string& path) {
     std::wstring target;
-    if (!Widen(path, target)) return nullptr;
+    if (!StrictWideText(path, target)) return nullptr;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     // The new file starts with the attributes of the one it replaces. ReplaceFileW keeps them
     // too on Windows; Wine's does not.

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 // UTF-8 to UTF-16. Invalid sequences become U+FFFD, as the system converts them.
@@ -19,6 +20,20 @@ inline std::wstring WideText(const char* text) {
 
 inline std::wstring WideText(const std::string& text) {
     return WideText(text.c_str());
+}
+
+// UTF-8 to UTF-16 for a path: false for an empty text or one that is not UTF-8, which names
+// no file (replacing its bad bytes could name another one).
+inline bool StrictWideText(const std::string& utf8, std::wstring& wide) {
+    wide.clear();
+    if (utf8.empty() || utf8.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    const int length = static_cast<int>(utf8.size());
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    if (n <= 0) return false;
+    wide.resize(static_cast<std::size_t>(n));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], n) ==
+           n;
 }
 
 // UTF-16 to UTF-8. `length` -1 means up to the terminating zero.
