@@ -8,7 +8,8 @@
 #   windows  the cross builds for Windows and their tests under Wine (tools/test-windows.sh)
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-dejavu-core
+build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libfontconfig-dev
+       fonts-dejavu-core
        xdg-utils librsvg2-bin)
 test=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils imagemagick
       openbox desktop-file-utils appstream shared-mime-info man-db xclip)

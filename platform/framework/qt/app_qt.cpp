@@ -1,5 +1,8 @@
 // The program's entry on Qt, and the backend's one state object.
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
 
 #include "app.h"
 #include "qt_internal.h"
@@ -32,7 +35,12 @@ int AfxWinMain(int argc, char** argv) {
     // shared memory every repaint waits for the X server to finish the one before: a round
     // trip each. Plain requests carry a field's few pixels without waiting.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Reading the font configuration (some dozens of small XML files) is the longest step of
+    // the start: it runs beside the toolkit's connection to the X server, which mostly waits
+    // for the server's answers, and is done before the window asks for its first font.
+    std::thread fonts([] { FcInit(); });
     QApplication application(keptArgc, argv);
+    fonts.join();
     qtb::RegisterCleanup();
     qtb::TrimX11KeyboardEvents();
     CWinApp* app = AfxGetApp();
