@@ -118,8 +118,8 @@ TEST_P(CommandLineEndToEnd, ExitWhenDoneEndsTheProgramWithZeroAfterItsClicks) {
     EXPECT_EQ(program.Process().Wait(10s), std::optional<int>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(, CommandLineEndToEnd,
-                         ::testing::Values(Desktop::Bare, Desktop::Openbox), x11test::DesktopName);
+INSTANTIATE_TEST_SUITE_P(, CommandLineEndToEnd, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         x11test::DesktopName);
 
 // No display at all: nothing a window manager could change.
 TEST(CommandLineAnswers, HelpVersionAndMistakesAnswerWithoutAWindow) {

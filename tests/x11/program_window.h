@@ -6,11 +6,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -69,9 +68,9 @@ inline std::string ScreenPixels(const ScreenRect& r) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return std::string();
     std::string pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y,
-                              static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
     if (image != nullptr) {
         pixels.assign(image->data, static_cast<std::size_t>(image->bytes_per_line) * r.height);
         XDestroyImage(image);
@@ -90,9 +89,11 @@ inline bool WindowManagerActivates() {
 // the focus. True once the window has it.
 inline bool Activate(const std::string& window) {
     if (!WindowManagerActivates()) return Ok({"xdotool", "windowfocus", "--sync", window});
+    const auto focused = [&] {
+        return Output({"xdotool", "getwindowfocus", "-f"}) == window + "\n";
+    };
     return Ok({"xdotool", "windowactivate", "--sync", window}) &&
-           WaitUntil([&] { return Output({"xdotool", "getwindowfocus", "-f"}) == window + "\n"; },
-                     milliseconds{10000});
+           WaitUntil(focused, milliseconds{10000});
 }
 
 // Where the tests run: a bare X server, or one with openbox managing its windows (frames,
@@ -194,7 +195,9 @@ std::ostream& operator<<(std::ostream& os, const Press& p) {
 
 // What a user does with the keyboard and the mouse, through xdotool; a failed xdotool fails
 // the test.
-inline void Focus(const std::string& window) { ASSERT_TRUE(Activate(window)); }
+inline void Focus(const std::string& window) {
+    ASSERT_TRUE(Activate(window));
+}
 inline void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
 
 // SPACE with the pointer on (x, y): a capture, when the main window has the focus. The program

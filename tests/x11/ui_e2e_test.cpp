@@ -21,23 +21,23 @@ namespace {
 
 using namespace std::chrono_literals;
 using x11test::ChildProcess;
+using x11test::ClickControl;
 using x11test::ControlRect;
 using x11test::Desktop;
 using x11test::DuRect;
 using x11test::FindWindow;
+using x11test::Focus;
+using x11test::Key;
 using x11test::Ok;
 using x11test::OpenboxWm;
 using x11test::Press;
 using x11test::ProgramWindow;
 using x11test::StackingOrder;
 using x11test::StartsWith;
+using x11test::TypeInto;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
-using x11test::ClickControl;
-using x11test::Focus;
-using x11test::Key;
-using x11test::TypeInto;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
@@ -325,7 +325,8 @@ TEST(SecondCopy, ItsStartUpBoxOpensAboveTheFirstCopysWindow) {
     EXPECT_TRUE(WaitUntil(boxAboveFirst, 10s))
         << "the box is stacked beneath the first copy's window";
 
-    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    ASSERT_TRUE(x11test::Activate(box));
+    ASSERT_TRUE(Ok({"xdotool", "key", "Return"}));
     EXPECT_TRUE(WaitUntil([&] { return FindWindow("vantrel").empty(); }, 20s));
 }
 
