@@ -1,5 +1,5 @@
-// The command line of the real program under Xvfb: a saved point file run at
-// once, its clicks seen by another program's window.
+// The command line of the real program under Xvfb, bare and under openbox: a
+// saved point file run at once, its clicks seen by another program's window.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +15,9 @@
 #include "x11_fixture.h"
 
 using namespace std::chrono_literals;
+using x11test::Desktop;
 using x11test::Ok;
+using x11test::OpenboxWm;
 using x11test::ProgramWindow;
 using x11test::RunCommand;
 using x11test::XTargetWindow;
@@ -30,12 +32,14 @@ struct Point {
     int x, y;
 };
 
-class CommandLineEndToEnd : public ::testing::Test {
+class CommandLineEndToEnd : public ::testing::TestWithParam<Desktop> {
 protected:
     void SetUp() override {
         m_xvfb = std::make_unique<XvfbServer>();
         ASSERT_TRUE(m_xvfb->Running());
         setenv("DISPLAY", m_xvfb->Name().c_str(), 1);
+        m_wm = x11test::StartDesktop(GetParam());
+        if (HasFailure()) return;
         m_target = std::make_unique<XTargetWindow>(VANTREL_XTARGET_PATH, "Target", "400x1000+0+0");
         ASSERT_TRUE(m_target->Ready());
         m_dir = fs::temp_directory_path() / ("vantrel-cli-" + std::to_string(getpid()));
@@ -43,6 +47,7 @@ protected:
     }
     void TearDown() override {
         m_target.reset();
+        m_wm.reset();
         m_xvfb.reset();
         fs::remove_all(m_dir);
     }
@@ -85,11 +90,12 @@ protected:
     }
 
     std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<OpenboxWm> m_wm;
     std::unique_ptr<XTargetWindow> m_target;
     fs::path m_dir;
 };
 
-TEST_F(CommandLineEndToEnd, RunWithAClickLimitClicksTheFilesPointsThenStaysOpenAndIdle) {
+TEST_P(CommandLineEndToEnd, RunWithAClickLimitClicksTheFilesPointsThenStaysOpenAndIdle) {
     const std::string file = WritePoints({{100, 200}, {150, 250}});
     ProgramWindow program(VANTREL_PROGRAM_PATH, kTitle,
                           {"--run", file, "--clicks", "3", "--interval", "20"});
@@ -102,7 +108,7 @@ TEST_F(CommandLineEndToEnd, RunWithAClickLimitClicksTheFilesPointsThenStaysOpenA
     EXPECT_FALSE(program.Process().Wait(0ms).has_value());
 }
 
-TEST_F(CommandLineEndToEnd, ExitWhenDoneEndsTheProgramWithZeroAfterItsClicks) {
+TEST_P(CommandLineEndToEnd, ExitWhenDoneEndsTheProgramWithZeroAfterItsClicks) {
     const std::string file = WritePoints({{120, 300}});
     ProgramWindow program(VANTREL_PROGRAM_PATH, kTitle,
                           {"--run=" + file, "--clicks=2", "--interval=300", "--button", "right",
@@ -112,7 +118,11 @@ TEST_F(CommandLineEndToEnd, ExitWhenDoneEndsTheProgramWithZeroAfterItsClicks) {
     EXPECT_EQ(program.Process().Wait(10s), std::optional<int>(0));
 }
 
-TEST_F(CommandLineEndToEnd, HelpVersionAndMistakesAnswerWithoutAWindow) {
+INSTANTIATE_TEST_SUITE_P(, CommandLineEndToEnd, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         x11test::DesktopName);
+
+// No display at all: nothing a window manager could change.
+TEST(CommandLineAnswers, HelpVersionAndMistakesAnswerWithoutAWindow) {
     unsetenv("DISPLAY");
     const auto help = RunCommand({VANTREL_PROGRAM_PATH, "--help"}, 10s);
     ASSERT_TRUE(help);

@@ -42,9 +42,6 @@ constexpr char kTitle[] = "Vantrel Ver 1.0";
 // Just inside the link's left edge, where its label starts.
 const int kLinkXDu = ControlRect(IDC_WEB_LINK).x + 3,
           kLinkYDu = ControlRect(IDC_WEB_LINK).y + ControlRect(IDC_WEB_LINK).cy / 2;
-// The middle of the Click Interval box, in dialog units.
-const int kIntervalXDu = ControlRect(IDC_INTERVAL).x + ControlRect(IDC_INTERVAL).cx / 2,
-          kIntervalYDu = ControlRect(IDC_INTERVAL).y + ControlRect(IDC_INTERVAL).cy / 2;
 
 std::optional<Args> ReadArgs(const fs::path& path) {
     std::ifstream file(path);
@@ -122,11 +119,8 @@ protected:
 
     // One point on the target and a short interval, so that clicks come often.
     void PrepareRun() {
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", "120", "130", "key", "space"}));
-        ASSERT_TRUE(
-            Ok({"xdotool", "mousemove", "--sync", std::to_string(m_program->ScreenX(kIntervalXDu)),
-                std::to_string(m_program->ScreenY(kIntervalYDu)), "click", "1", "key", "ctrl+a",
-                "type", "100"}));
+        x11test::CaptureAt(*m_program, 120, 130);
+        x11test::TypeInto(*m_program, ControlRect(IDC_INTERVAL), "100");
     }
 
     // The next click the target reports, skipping its releases and keys.
@@ -161,7 +155,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(caption)).empty(); }, 20s));
         EXPECT_TRUE(NextPress()) << "the run clicks on while the box is open";
         Key("Escape");
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+        ASSERT_TRUE(x11test::Activate(box));
+        ASSERT_TRUE(Ok({"xdotool", "key", "Return"}));
         EXPECT_TRUE(WaitUntil([&] { return FindWindow(caption).empty(); }, 20s));
     }
 
@@ -189,7 +184,8 @@ protected:
         ASSERT_TRUE(Ok({"xdotool", "mouseup", "1"}));
         std::string box;
         ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(BoxCaption())).empty(); }, 20s));
-        ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+        ASSERT_TRUE(x11test::Activate(box));
+        ASSERT_TRUE(Ok({"xdotool", "key", "Return"}));
         ASSERT_TRUE(WaitUntil([&] { return FindWindow(BoxCaption()).empty(); }, 20s));
 
         // The middle of the target, wherever a window manager put it.
@@ -255,7 +251,8 @@ TEST_F(LinkEndToEndTest, ALinkThatCannotBeOpenedIsReportedInABox) {
     const std::string caption = BoxCaption();
     std::string box;
     ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(caption)).empty(); }, 20s));
-    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    ASSERT_TRUE(x11test::Activate(box));
+    ASSERT_TRUE(Ok({"xdotool", "key", "Return"}));
     EXPECT_TRUE(WaitUntil([&] { return FindWindow(caption).empty(); }, 20s))
         << "the box closes with its one button";
     EXPECT_FALSE(FindWindow(kTitle).empty()) << "the program goes on";

@@ -1,12 +1,16 @@
 // The real program's main window on the current display, for end-to-end
 // tests: started, found by its title, focused, and its geometry read, so
-// points given in the dialog's units can be clicked on the screen.
+// points given in the dialog's units can be clicked on the screen. The same
+// tests run on a bare X server and under a window manager (Desktop).
 #pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
-
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -59,6 +63,59 @@ inline ScreenRect WindowGeometry(const std::string& id) {
     return r;
 }
 
+// The pixels of a rectangle of the screen as any client reads them; "" when they cannot be read.
+inline std::string ScreenPixels(const ScreenRect& r) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::string();
+    std::string pixels;
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        pixels.assign(image->data, static_cast<std::size_t>(image->bytes_per_line) * r.height);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+// Whether a window manager runs that activates windows on request.
+inline bool WindowManagerActivates() {
+    return RootProperty("_NET_SUPPORTED").find("_NET_ACTIVE_WINDOW") != std::string::npos;
+}
+
+// Gives `window` the focus as a user would: under a window manager by asking it to activate
+// the window (what a click on its frame or task bar button does), on a bare server by setting
+// the focus. True once the window has it.
+inline bool Activate(const std::string& window) {
+    if (!WindowManagerActivates()) return Ok({"xdotool", "windowfocus", "--sync", window});
+    const auto focused = [&] {
+        return Output({"xdotool", "getwindowfocus", "-f"}) == window + "\n";
+    };
+    return Ok({"xdotool", "windowactivate", "--sync", window}) &&
+           WaitUntil(focused, milliseconds{10000});
+}
+
+// Where the tests run: a bare X server, or one with openbox managing its windows (frames,
+// placement, focus on click).
+enum class Desktop { Bare, Openbox };
+
+inline void PrintTo(Desktop desktop, std::ostream* os) {
+    *os << (desktop == Desktop::Bare ? "BareX" : "Openbox");
+}
+inline std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
+    return ::testing::PrintToString(info.param);
+}
+
+// Starts the desktop's window manager on the current display (null on a bare one); the test
+// fails when it does not come up.
+inline std::unique_ptr<OpenboxWm> StartDesktop(Desktop desktop) {
+    if (desktop == Desktop::Bare) return nullptr;
+    auto wm = std::make_unique<OpenboxWm>();
+    EXPECT_TRUE(wm->Running()) << "openbox did not start";
+    return wm;
+}
+
 // A rectangle of the main window in dialog units, as its template gives it.
 struct DuRect {
     int x, y, cx, cy;
@@ -87,7 +144,7 @@ public:
         : m_process(Argv(program, args)) {
         if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000},
                        whileWaiting) ||
-            !Ok({"xdotool", "windowfocus", "--sync", m_id})) {
+            !Activate(m_id)) {
             m_id.clear();
             return;
         }
@@ -106,6 +163,10 @@ public:
     // The screen pixel of a point given in dialog units.
     int ScreenX(int xDu) const { return m_x + xDu * m_width / MainTemplate().cx; }
     int ScreenY(int yDu) const { return m_y + yDu * m_height / MainTemplate().cy; }
+    ScreenRect ScreenRectOf(const DuRect& r) const {
+        const int x = ScreenX(r.x), y = ScreenY(r.y);
+        return ScreenRect{x, y, ScreenX(r.x + r.cx) - x, ScreenY(r.y + r.cy) - y};
+    }
 
 private:
     static std::vector<std::string> Argv(const std::string& program,
@@ -135,14 +196,21 @@ std::ostream& operator<<(std::ostream& os, const Press& p) {
 // What a user does with the keyboard and the mouse, through xdotool; a failed xdotool fails
 // the test.
 inline void Focus(const std::string& window) {
-    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", window}));
+    ASSERT_TRUE(Activate(window));
 }
 inline void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
 
-// SPACE with the pointer on (x, y): a capture, when the main window has the focus.
-inline void CaptureAt(int x, int y) {
+// SPACE with the pointer on (x, y): a capture, when the main window has the focus. The program
+// reads the pointer when it serves the key, which may be late: the capture is done once the
+// point count shows a new number, and only then may the pointer move on.
+inline void CaptureAt(const ProgramWindow& program, int x, int y) {
     ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    const ScreenRect count = program.ScreenRectOf(ControlRect(IDC_COUNT));
+    const std::string before = ScreenPixels(count);
+    ASSERT_FALSE(before.empty()) << "the point count cannot be read";
     Key("space");
+    ASSERT_TRUE(WaitUntil([&] { return ScreenPixels(count) != before; }, milliseconds{10000}))
+        << "the capture at " << x << "," << y << " never showed in the point count";
 }
 
 // A click in the middle of a control of the main window.

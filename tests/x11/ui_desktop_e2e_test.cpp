@@ -172,8 +172,8 @@ TEST_F(DesktopEndToEndTest, EscStopsARunUnderOpenboxWithItsDefaultConfiguration)
 
     StartProgram();
     EXPECT_TRUE(FindWindow(kBoxCaption).empty()) << "a start-up box came";
-    CaptureAt(100, 100);
-    CaptureAt(200, 300);
+    CaptureAt(*m_program, 100, 100);
+    CaptureAt(*m_program, 200, 300);
     Key("Return");
     ASSERT_EQ(NextPress(target), (Press{1, 100, 100}));
     ASSERT_EQ(NextPress(target), (Press{1, 200, 300}));
@@ -205,7 +205,7 @@ TEST_F(DesktopEndToEndTest, EscHeldByAnotherProgramStillStopsAndDoesNotCloseTheW
     });
     EXPECT_TRUE(boxAnswered) << "no start-up box came";
 
-    CaptureAt(100, 100);
+    CaptureAt(*m_program, 100, 100);
     Focus(m_program->Id());
     Key("Return");
     ASSERT_EQ(NextPress(target), (Press{1, 100, 100}));
@@ -238,7 +238,7 @@ TEST_F(DesktopEndToEndTest, DeathsDuringAFastRunLeaveNoButtonHeld) {
         SCOPED_TRACE("death " + std::to_string(i + 1) + " by signal " + std::to_string(signal));
         StartProgram();
         // Not where the last run left the pointer: a move there would never be seen to happen.
-        CaptureAt(i % 2 == 0 ? 200 : 250, 300);
+        CaptureAt(*m_program, i % 2 == 0 ? 200 : 250, 300);
         TypeInto(*m_program, kInterval, "1");
         Focus(m_program->Id());
         Key("Return");

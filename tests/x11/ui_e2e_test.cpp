@@ -1,7 +1,8 @@
 // The whole program as a user meets it: vantrel on a private Xvfb beside
-// another program's window (vantrel_xtarget), driven with xdotool. The
-// target reports every button and key it receives, so the clicks are seen
-// where they land and the withheld keys are seen not to arrive.
+// another program's window (vantrel_xtarget), driven with xdotool, on a bare
+// server and under openbox. The target reports every button and key it
+// receives, so the clicks are seen where they land and the withheld keys are
+// seen not to arrive.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,23 +21,23 @@ namespace {
 
 using namespace std::chrono_literals;
 using x11test::ChildProcess;
+using x11test::ClickControl;
 using x11test::ControlRect;
+using x11test::Desktop;
 using x11test::DuRect;
 using x11test::FindWindow;
+using x11test::Focus;
+using x11test::Key;
 using x11test::Ok;
 using x11test::OpenboxWm;
 using x11test::Press;
 using x11test::ProgramWindow;
 using x11test::StackingOrder;
 using x11test::StartsWith;
+using x11test::TypeInto;
 using x11test::WaitUntil;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
-using x11test::CaptureAt;
-using x11test::ClickControl;
-using x11test::Focus;
-using x11test::Key;
-using x11test::TypeInto;
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Vantrel Ver 1.0";
@@ -45,12 +46,14 @@ const DuRect kStart = ControlRect(IDOK), kSave = ControlRect(IDC_SAVE),
              kLoad = ControlRect(IDC_LOAD);
 const DuRect kInterval = ControlRect(IDC_INTERVAL), kStopClicks = ControlRect(IDC_STOP_CLICKS);
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public ::testing::TestWithParam<Desktop> {
 protected:
     void SetUp() override {
         m_xvfb = std::make_unique<XvfbServer>();
         ASSERT_TRUE(m_xvfb->Running());
         setenv("DISPLAY", m_xvfb->Name().c_str(), 1);
+        m_wm = x11test::StartDesktop(GetParam());
+        if (HasFailure()) return;
         // The target fills the left of the screen; the window opens centred.
         m_target = std::make_unique<XTargetWindow>(VANTREL_XTARGET_PATH, "Target", "400x1000+0+0");
         ASSERT_TRUE(m_target->Ready());
@@ -63,6 +66,7 @@ protected:
     void TearDown() override {
         m_program.reset();
         m_target.reset();
+        m_wm.reset();
         m_xvfb.reset();
         fs::remove_all(m_dir);
     }
@@ -122,14 +126,17 @@ protected:
         return false;
     }
 
+    void CaptureAt(int x, int y) { x11test::CaptureAt(*m_program, x, y); }
+
     std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<OpenboxWm> m_wm;
     std::unique_ptr<XTargetWindow> m_target;
     std::unique_ptr<ProgramWindow> m_program;
     std::string m_window;
     fs::path m_dir;
 };
 
-TEST_F(EndToEndTest, ClicksTheCapturedPointsInOrderUntilEscWhichTheTargetNeverSees) {
+TEST_P(EndToEndTest, ClicksTheCapturedPointsInOrderUntilEscWhichTheTargetNeverSees) {
     CaptureAt(100, 100);
     CaptureAt(200, 300);
     CaptureAt(50, 600);
@@ -165,7 +172,7 @@ TEST_F(EndToEndTest, ClicksTheCapturedPointsInOrderUntilEscWhichTheTargetNeverSe
     Key("Escape");
 }
 
-TEST_F(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
+TEST_P(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
     CaptureAt(100, 100);
     CaptureAt(200, 300);
     CaptureAt(50, 600);
@@ -199,7 +206,7 @@ TEST_F(EndToEndTest, PausePausesAndStartResumesAtTheSamePoint) {
     Key("Escape");
 }
 
-TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
+TEST_P(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
     CaptureAt(120, 130);
     TypeInto(*m_program, kInterval, "50");
     TypeInto(*m_program, kStopClicks, "3");
@@ -216,7 +223,7 @@ TEST_F(EndToEndTest, ClickLimitMakesExactlyThatManyClicks) {
 
 // The run ends with the click that reaches the limit: with a long interval,
 // Start works again at once instead of a period later.
-TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
+TEST_P(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
     CaptureAt(120, 130);
     TypeInto(*m_program, kInterval, "60000");
     TypeInto(*m_program, kStopClicks, "1");
@@ -224,6 +231,8 @@ TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
     const auto first = StartRun([&] { Key("Return"); });
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, (Press{1, 120, 130}));
+    // A window manager gives the clicked target the focus.
+    Focus(m_window);
     Key("Return");
     const auto again = NextPress();
     ASSERT_TRUE(again) << "the ended run still held Start";
@@ -232,7 +241,7 @@ TEST_F(EndToEndTest, TheRunEndsWithTheClickThatReachesTheLimit) {
 
 // Typing a new interval over the old one passes through an empty box: that is
 // not told while the user types, only once the focus leaves the box.
-TEST_F(EndToEndTest, TypingIntoASettingBoxIsNotInterrupted) {
+TEST_P(EndToEndTest, TypingIntoASettingBoxIsNotInterrupted) {
     const std::string caption = fs::path(VANTREL_PROGRAM_PATH).stem().string();
     ClickControl(*m_program, kInterval);
     Key("ctrl+a");
@@ -256,7 +265,7 @@ TEST_F(EndToEndTest, TypingIntoASettingBoxIsNotInterrupted) {
     EXPECT_TRUE(FocusedBoxHolds("300", &seen)) << seen;
 }
 
-TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
+TEST_P(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     CaptureAt(111, 222);
     CaptureAt(333, 444);
     const std::string path = (m_dir / "points.XYF").string();
@@ -286,6 +295,9 @@ TEST_F(EndToEndTest, SaveWritesAnEightThousandByteFileThatLoadBringsBack) {
     Key("Escape");
 }
 
+INSTANTIATE_TEST_SUITE_P(, EndToEndTest, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         x11test::DesktopName);
+
 // A second copy started while the first runs: the first holds the global keys, so the second
 // says so in a box at start-up. Both main windows are always on top; the box must not open
 // behind the first copy's window, where nobody would see it. openbox does the stacking.
@@ -313,7 +325,8 @@ TEST(SecondCopy, ItsStartUpBoxOpensAboveTheFirstCopysWindow) {
     EXPECT_TRUE(WaitUntil(boxAboveFirst, 10s))
         << "the box is stacked beneath the first copy's window";
 
-    ASSERT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    ASSERT_TRUE(x11test::Activate(box));
+    ASSERT_TRUE(Ok({"xdotool", "key", "Return"}));
     EXPECT_TRUE(WaitUntil([&] { return FindWindow("vantrel").empty(); }, 20s));
 }
 

@@ -344,16 +344,17 @@ inline std::vector<unsigned long> StackingOrder() {
     return ids;
 }
 
-// openbox managing the current display, ready once constructed with Running() true: it lists
-// its clients on the root window only when it has finished starting (a window mapped before
-// that, though after its check window appeared, may never be managed). Frames, placement and
-// click-to-focus as usual, but no key bindings, so the program under test gets every global
-// key it asks for.
+// openbox managing the current display, ready once constructed with Running() true: it runs
+// its --startup command once it has finished starting. Its client list on the root window
+// comes earlier, and a window mapped before the end of the start may never be managed. Frames,
+// placement and click-to-focus as usual, but no key bindings, so the program under test gets
+// every global key it asks for.
 class OpenboxWm {
 public:
     explicit OpenboxWm(milliseconds timeout = milliseconds{20000})
         : m_config(std::filesystem::temp_directory_path() /
-                   ("vantrel-openbox-" + std::to_string(getpid()) + ".xml")) {
+                   ("vantrel-openbox-" + std::to_string(getpid()) + ".xml")),
+          m_started(std::filesystem::path(m_config).replace_extension(".started")) {
         std::ofstream(m_config)
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
@@ -363,23 +364,22 @@ public:
                "  <mouse><context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
                "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context></mouse>\n"
                "</openbox_config>\n";
+        std::error_code ignored;
+        std::filesystem::remove(m_started, ignored);
         m_process = std::make_unique<ChildProcess>(
             // Its theme comes from the system's data folders, whatever a test made of them.
             std::vector<std::string>{"env", "XDG_DATA_DIRS=/usr/local/share:/usr/share",
                                      "XDG_CONFIG_DIRS=/etc/xdg", "openbox", "--config-file",
-                                     m_config.string()});
+                                     m_config.string(), "--startup",
+                                     "touch '" + m_started.string() + "'"});
         m_running = m_process->Started() &&
-                    WaitUntil(
-                        [] {
-                            return RootProperty("_NET_CLIENT_LIST_STACKING").find("window id") !=
-                                   std::string::npos;
-                        },
-                        timeout);
+                    WaitUntil([this] { return std::filesystem::exists(m_started); }, timeout);
     }
     ~OpenboxWm() {
         m_process.reset();
         std::error_code ignored;
         std::filesystem::remove(m_config, ignored);
+        std::filesystem::remove(m_started, ignored);
     }
     OpenboxWm(const OpenboxWm&) = delete;
     OpenboxWm& operator=(const OpenboxWm&) = delete;
@@ -388,6 +388,7 @@ public:
 
 private:
     std::filesystem::path m_config;
+    std::filesystem::path m_started;
     std::unique_ptr<ChildProcess> m_process;
     bool m_running = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,9 @@
 
 #include "desktop_input.h"
 #include "x11_fixture.h"
+
+// After the program's headers: Xlib's macros would clash with their names.
+#include <X11/Xlib.h>
 
 void PrintTo(const ScreenPoint& point, std::ostream* out) {
     *out << "(" << point.x << "," << point.y << ")";
@@ -86,6 +90,56 @@ TEST_F(PointerTest, ClicksLandAtExactPointsInAnotherProgramsWindow) {
         seen.push_back(*line);
     }
     EXPECT_EQ(seen, expected);
+}
+
+// A window manager that focuses a window on a click holds a synchronous grab of the button on
+// it: each press freezes the pointer until the manager lets it go on, which a busy one does
+// late. A click made meanwhile must still land at its own point, and the last one's release
+// where its press was.
+TEST_F(PointerTest, ClicksWhileAnotherClientsGrabFreezesThePointerLandAtTheirPoints) {
+    XTargetWindow target(VANTREL_XTARGET_PATH, "grabbed target", kTargetGeometry);
+    ASSERT_TRUE(target.Ready());
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    XGrabButton(manager, Button1, AnyModifier, target.Id(), False, ButtonPressMask, GrabModeSync,
+                GrabModeAsync, None, None);
+    XSync(manager, False);
+    // Lets the frozen pointer go on once the manager has seen the press.
+    const auto replayNextPress = [&] {
+        const bool pressed = x11test::WaitUntil(
+            [&] {
+                while (XPending(manager) > 0) {
+                    XEvent event;
+                    XNextEvent(manager, &event);
+                    if (event.type == ButtonPress) return true;
+                }
+                return false;
+            },
+            5s);
+        XAllowEvents(manager, ReplayPointer, CurrentTime);
+        XSync(manager, False);
+        return pressed;
+    };
+
+    m_input->Click(150, 80, MouseButton::Left);
+    ASSERT_TRUE(x11test::WaitUntil([&] { return XPending(manager) > 0; }, 5s));
+    // The second click starts while the first press holds the pointer; the manager is busy
+    // for a while before it lets go.
+    auto second = std::async(std::launch::async, [&] { m_input->Click(250, 120, MouseButton::Left); });
+    second.wait_for(200ms);
+    EXPECT_TRUE(replayNextPress());
+    EXPECT_TRUE(replayNextPress());
+    second.wait();
+
+    std::vector<std::string> seen;
+    while (seen.size() < 4) {
+        const std::optional<std::string> line = target.Output().ReadLine(5s);
+        if (!line) break;
+        seen.push_back(*line);
+    }
+    XCloseDisplay(manager);
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 1 150 80", "release 1 150 80",
+                                              "press 1 250 120", "release 1 250 120"}));
 }
 
 // Where xdotool, another client, finds the pointer.

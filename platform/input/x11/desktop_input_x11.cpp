@@ -4,6 +4,8 @@
 #include "display_text.h"
 #include "xlib.h"
 
+#include <poll.h>
+
 namespace {
 
 unsigned int ButtonNumber(MouseButton button) {
@@ -47,12 +49,23 @@ public:
         Move(x, y);
         XSync(m_display, False);
     }
-    // Xlib buffers the three requests and one flush sends them in one write: a program that
-    // dies, even by SIGKILL, has sent either the whole click or none of it. The click does not
-    // wait for the server, which takes a connection's requests in order: at a period of a
-    // millisecond a round trip per click would be most of the period.
+    // The press and release go in one write after the move: a program that dies, even by
+    // SIGKILL, has sent either the whole press and release or none of it. While another
+    // client's synchronous grab freezes the pointer (a window manager that focuses on click,
+    // busy for a moment) the server holds the last press and release back and drops moves, so
+    // the next click would land where the last one did, or its move would turn the last
+    // release into a drag. So a click first waits for the last release to be done, then sends
+    // its move until the pointer is there, for as long as such a freeze lasts at most.
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
-        Move(x, y);
+        constexpr int kFreezeMs = 500;
+        const std::int32_t toX = Clamp(x, 0, m_width - 1), toY = Clamp(y, 0, m_height - 1);
+        for (int waited = 0; waited < kFreezeMs; ++waited) {
+            if (!ButtonHeld()) {
+                Move(x, y);
+                if (IsAt(toX, toY)) break;
+            }
+            poll(nullptr, 0, 1);
+        }
         XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
         XTestFakeButtonEvent(m_display, ButtonNumber(button), False, CurrentTime);
         XFlush(m_display);
@@ -75,6 +88,21 @@ private:
         }
         XTestFakeMotionEvent(m_display, DefaultScreen(m_display), Clamp(x, 0, m_width - 1),
                              Clamp(y, 0, m_height - 1), CurrentTime);
+    }
+
+    bool IsAt(std::int32_t x, std::int32_t y) {
+        const std::optional<ScreenPoint> at = GetCursorPos();
+        return at && at->x == x && at->y == y;
+    }
+
+    bool ButtonHeld() {
+        Window root = None;
+        Window child = None;
+        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY,
+                      &windowX, &windowY, &mask);
+        return (mask & (Button1Mask | Button3Mask)) != 0;
     }
 
     void ReadRootSize() {
