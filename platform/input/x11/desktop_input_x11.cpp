@@ -49,22 +49,27 @@ public:
         Move(x, y);
         XSync(m_display, False);
     }
-    // The press and release go in one write after the move: a program that dies, even by
-    // SIGKILL, has sent either the whole press and release or none of it. While another
-    // client's synchronous grab freezes the pointer (a window manager that focuses on click,
-    // busy for a moment) the server holds the last press and release back and drops moves, so
-    // the next click would land where the last one did, or its move would turn the last
-    // release into a drag. So a click first waits for the last release to be done, then sends
-    // its move until the pointer is there, for as long as such a freeze lasts at most.
+    // The move, press and release go in one write: a program that dies, even by SIGKILL, has
+    // sent either the whole click or none of it. While another client's synchronous grab
+    // freezes the pointer (a window manager that focuses on click, busy for a moment), the
+    // server holds the last press and release back and drops moves, so the next click would
+    // land where the last one did, or its move would turn the last release into a drag. A
+    // freeze shows as a button still held: one round trip asks, and only then does a click
+    // wait for the last release to be done and move until the pointer is there, for as long
+    // as such a freeze lasts at most.
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
-        constexpr int kFreezeMs = 500;
-        const std::int32_t toX = Clamp(x, 0, m_width - 1), toY = Clamp(y, 0, m_height - 1);
-        for (int waited = 0; waited < kFreezeMs; ++waited) {
-            if (!ButtonHeld()) {
-                Move(x, y);
-                if (IsAt(toX, toY)) break;
+        if (ButtonHeld()) {
+            constexpr int kFreezeMs = 500;
+            const std::int32_t toX = Clamp(x, 0, m_width - 1), toY = Clamp(y, 0, m_height - 1);
+            for (int waited = 0; waited < kFreezeMs; ++waited) {
+                if (!ButtonHeld()) {
+                    Move(x, y);
+                    if (IsAt(toX, toY)) break;
+                }
+                poll(nullptr, 0, 1);
             }
-            poll(nullptr, 0, 1);
+        } else {
+            Move(x, y);
         }
         XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
         XTestFakeButtonEvent(m_display, ButtonNumber(button), False, CurrentTime);
@@ -75,7 +80,7 @@ private:
     // The request carries 16-bit coordinates, which would wrap (66536 lands on 1000), so the
     // point is clamped to the root window, which spans every monitor of the screen. The
     // screen can be resized while the program runs: the size follows the root window's
-    // ConfigureNotify, read without waiting from what the server has sent.
+    // ConfigureNotify, which the last round trip or flush has read from the server.
     void Move(std::int32_t x, std::int32_t y) {
         while (XEventsQueued(m_display, QueuedAlready) > 0) {
             XEvent event;
