@@ -48,10 +48,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 // Text: the whole window text.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
+// Towards a control, every DDX_ routine sets the text only when it differs.
+
 // A number that changes whenever anything UpdateData(TRUE) reads from the controls may have
 // changed: the same number before and after a span means that no control changed in it.
 std::uint64_t AfxControlContentSerial();
-// Towards a control, every DDX_ routine sets the text only when it differs.
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
