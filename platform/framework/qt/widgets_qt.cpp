@@ -547,13 +547,13 @@ void RepaintNewText(QtWindow* h) {
 
 }  // namespace
 
-// The same text again changes nothing: no new layout, no repaint.
 void PlaceControlsDone(QtWindow* dialog) {
     for (QtWindow* ch : dialog->children) {
         if (auto* edit = dynamic_cast<EditWidget*>(ch->widget.data())) edit->UpdateOpacity();
     }
 }
 
+// The same text again changes nothing: no new layout, no repaint.
 void SetControlText(QtWindow* h, const QString& text) {
     if (ControlText(h) == text) return;
     switch (h->kind) {
