@@ -59,12 +59,11 @@ bool Run(const std::vector<std::string>& argv) {
 }
 
 bool MoveTo(const QPoint& p) {
-    return Run({"xdotool", "mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y())});
+    return Run(x11test::SyncMoveTo(p.x(), p.y()));
 }
 
 bool ClickAt(const QPoint& p) {
-    return Run({"xdotool", "mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()),
-                "click", "1"});
+    return Run(x11test::SyncMoveTo(p.x(), p.y(), {"click", "1"}));
 }
 
 class LinkCaptureTest : public ::testing::Test {

@@ -105,8 +105,7 @@ protected:
 
     // Presses the left button on the link and keeps it down.
     void PressOnLink() {
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(m_linkX),
-                        std::to_string(m_linkY), "mousedown", "1"}));
+        ASSERT_TRUE(Ok(x11test::SyncMoveTo(m_linkX, m_linkY, {"mousedown", "1"})));
     }
 
     void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
@@ -192,8 +191,7 @@ protected:
         const x11test::ScreenRect target = x11test::WindowGeometry(m_target->IdText());
         ASSERT_GT(target.width, 0);
         const int cx = target.x + target.width / 2, cy = target.y + target.height / 2;
-        ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy),
-                        "click", "1"}));
+        ASSERT_TRUE(Ok(x11test::SyncMoveTo(cx, cy, {"click", "1"})));
         const auto press = m_target->Output().ReadLineMatching(x11test::StartsWith("press "), 10s);
         ASSERT_TRUE(press) << "the click never reached the other program";
         EXPECT_EQ(*press, "press 1 " + std::to_string(cx) + " " + std::to_string(cy));

@@ -204,7 +204,7 @@ inline void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key}
 // reads the pointer when it serves the key, which may be late: the capture is done once the
 // point count shows a new number, and only then may the pointer move on.
 inline void CaptureAt(const ProgramWindow& program, int x, int y) {
-    ASSERT_TRUE(Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(Ok(SyncMoveTo(x, y)));
     const ScreenRect count = program.ScreenRectOf(ControlRect(IDC_COUNT));
     const std::string before = ScreenPixels(count);
     ASSERT_FALSE(before.empty()) << "the point count cannot be read";
@@ -217,8 +217,7 @@ inline void CaptureAt(const ProgramWindow& program, int x, int y) {
 inline void ClickControl(const ProgramWindow& program, const DuRect& r) {
     const int x = program.ScreenX(r.x + r.cx / 2);
     const int y = program.ScreenY(r.y + r.cy / 2);
-    ASSERT_TRUE(
-        Ok({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}));
+    ASSERT_TRUE(Ok(SyncMoveTo(x, y, {"click", "1"})));
 }
 
 // Replaces the text of a setting box, as a user would.

@@ -56,6 +56,22 @@ inline bool WaitUntil(const std::function<bool()>& condition, milliseconds timeo
     }
 }
 
+// xdotool arguments that move the pointer to (x, y) and wait until it is there; more
+// commands may follow. --sync waits for the pointer to move, and forever when it already
+// stands on the spot, so the move starts from one pixel aside.
+inline std::vector<std::string> SyncMoveTo(int x, int y) {
+    const int aside = x > 0 ? x - 1 : x + 1;
+    return {"xdotool", "mousemove", std::to_string(aside), std::to_string(y),
+            "mousemove", "--sync", std::to_string(x), std::to_string(y)};
+}
+
+// The same, followed by `more` (xdotool commands).
+inline std::vector<std::string> SyncMoveTo(int x, int y, const std::vector<std::string>& more) {
+    std::vector<std::string> argv = SyncMoveTo(x, y);
+    argv.insert(argv.end(), more.begin(), more.end());
+    return argv;
+}
+
 inline std::function<bool(const std::string&)> StartsWith(std::string prefix) {
     return [prefix = std::move(prefix)](const std::string& line) {
         return line.compare(0, prefix.size(), prefix) == 0;
