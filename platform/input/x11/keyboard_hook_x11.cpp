@@ -1,12 +1,14 @@
 // ESC and Pause on X11, on a connection of the hook's own whose descriptor the Qt event loop
 // watches, so the keys are served wherever that loop runs, nested modal loops included.
 //
-// Each key code is grabbed on every root window in each modifier combination on its own: a
-// grab with AnyModifier fails whole as soon as another client (a window manager, typically)
-// holds any one combination. A grab keeps the key from every other client, this program's own
-// Qt connection as well. Where another client holds a combination, the key is listened to
-// instead through XInput 2 raw key events, which need no grab: it still stops or pauses the
-// run, but the holder receives it too.
+// Each key code is grabbed on every root window in every modifier combination; where a grab
+// with AnyModifier fails whole, because another client (a window manager, typically) holds
+// some combination, in each combination on its own. A grab keeps the key from every other client,
+// this program's own Qt connection as well. Where another client holds a combination, the key is
+// listened to instead through XInput 2 raw key events, which need no grab: it still stops or pauses
+// the run, but the holder receives it too.
+#include <xcb/xcb.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -16,15 +18,14 @@
 #include <deque>
 #include <memory>
 
-#include "keyboard_hook.h"
 #include "display_text.h"
 #include "key_combinations.h"
+#include "keyboard_hook.h"
 #include "own_window.h"
 #include "window_lookup.h"
 #include "x11_user_message.h"
 #include "x_error_trap.h"
 #include "xlib.h"
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -258,34 +259,67 @@ void FindKeyCodes(KeyboardHook& hook, std::vector<HotkeyFailure>* failures) {
     if (map != nullptr) XFree(map);
 }
 
-// One grab per code, combination and screen, all answered by one sync; each refusal is noted
+// First one grab in every combination at once (AnyModifier) per code and screen, all answered
+// by one sync: where no other client holds any combination of the key, as on most desktops,
+// that is the whole grab (a server takes some microseconds per grab request, so 256 of them
+// per code cost milliseconds before the window shows). Such a request is refused whole if any
+// combination is held elsewhere, and then grants none; that code and screen is grabbed
+// combination by combination, again all answered by one sync, and each refusal is noted
 // against its request's serial.
 void GrabEveryCombination(KeyboardHook& hook) {
     Display* display = hook.display;
     struct Attempt {
         unsigned long serial;
         KeyboardHook::Code* code;
+        int screen;
         unsigned modifiers;
     };
-    std::vector<Attempt> attempts;
-    XErrorTrap trap(display);
-    for (KeyboardHook::Code& code : hook.codes) {
-        for (unsigned modifiers = 0; modifiers < kCombinations; ++modifiers) {
+    const auto refused = [](const std::vector<XErrorEvent>& errors, std::size_t& next,
+                            unsigned long serial) -> const XErrorEvent* {
+        // Both in request order.
+        while (next < errors.size() && errors[next].serial < serial) ++next;
+        return next < errors.size() && errors[next].serial == serial ? &errors[next] : nullptr;
+    };
+
+    std::vector<Attempt> whole;
+    {
+        XErrorTrap trap(display);
+        for (KeyboardHook::Code& code : hook.codes) {
             for (int screen = 0; screen < ScreenCount(display); ++screen) {
-                attempts.push_back({NextRequest(display), &code, modifiers});
-                XGrabKey(display, code.code, modifiers, RootWindow(display, screen), False,
+                whole.push_back({NextRequest(display), &code, screen, 0});
+                XGrabKey(display, code.code, AnyModifier, RootWindow(display, screen), False,
                          GrabModeAsync, GrabModeAsync);
             }
         }
+        const std::vector<XErrorEvent> errors = trap.Sync();
+        std::size_t next = 0;
+        std::vector<Attempt> split;
+        for (const Attempt& attempt : whole) {
+            if (refused(errors, next, attempt.serial) == nullptr) {
+                attempt.code->grabbed.set();
+            } else {
+                split.push_back(attempt);
+            }
+        }
+        whole.swap(split);
+    }
+    if (whole.empty()) return;
+
+    std::vector<Attempt> attempts;
+    XErrorTrap trap(display);
+    for (const Attempt& refusedWhole : whole) {
+        for (unsigned modifiers = 0; modifiers < kCombinations; ++modifiers) {
+            attempts.push_back(
+                {NextRequest(display), refusedWhole.code, refusedWhole.screen, modifiers});
+            XGrabKey(display, refusedWhole.code->code, modifiers,
+                     RootWindow(display, refusedWhole.screen), False, GrabModeAsync, GrabModeAsync);
+        }
     }
     const std::vector<XErrorEvent> errors = trap.Sync();
-    std::size_t next = 0;  // both in request order
+    std::size_t next = 0;
     for (const Attempt& attempt : attempts) {
-        while (next < errors.size() && errors[next].serial < attempt.serial) ++next;
-        if (next < errors.size() && errors[next].serial == attempt.serial) {
-            if (attempt.code->held.none()) {
-                attempt.code->reason = GrabErrorText(display, errors[next]);
-            }
+        if (const XErrorEvent* error = refused(errors, next, attempt.serial)) {
+            if (attempt.code->held.none()) attempt.code->reason = GrabErrorText(display, *error);
             attempt.code->held.set(attempt.modifiers);
         } else {
             attempt.code->grabbed.set(attempt.modifiers);
