@@ -16,21 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "points.h"
+
 namespace {
 
-struct Point {
-    int x, y;
-};
-
-std::vector<Point> ParsePoints(const std::string& text) {
-    std::vector<Point> points;
-    std::istringstream in(text);
-    for (std::string item; in >> item;) {
-        Point p{};
-        if (std::sscanf(item.c_str(), "%d,%d", &p.x, &p.y) == 2) points.push_back(p);
-    }
-    return points;
-}
+using e2e::ParsePoints;
+using e2e::Point;
 
 void AddNs(timespec* t, long long ns) {
     const long long total = t->tv_nsec + ns;

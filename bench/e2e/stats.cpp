@@ -31,21 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "points.h"
+
 namespace {
 
-struct Point {
-    int x, y;
-};
-
-std::vector<Point> ParsePoints(const std::string& text) {
-    std::vector<Point> points;
-    std::istringstream in(text);
-    for (std::string item; in >> item;) {
-        Point p{};
-        if (std::sscanf(item.c_str(), "%d,%d", &p.x, &p.y) == 2) points.push_back(p);
-    }
-    return points;
-}
+using e2e::ParsePoints;
+using e2e::Point;
 
 // Nearest rank: the smallest value with at least q of the values at or below it.
 double Quantile(std::vector<double> v, double q) {

@@ -20,6 +20,7 @@
 #include "hyperlink.h"
 #include "qt_access.h"
 #include "test_seams.h"
+#include "qt_on_xvfb.h"
 #include "x11_fixture.h"
 
 namespace {
@@ -195,18 +196,5 @@ TEST_F(LinkCaptureTest, WhileTheLinkHoldsTheCaptureABoxTakesAClickOnItsButton) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // CTest lists the cases to register them one by one: no display for that.
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    x11test::XvfbServer xvfb;
-    if (!xvfb.Running()) {
-        fprintf(stderr, "cannot start Xvfb\n");
-        return 1;
-    }
-    setenv("DISPLAY", xvfb.Name().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // No session bus here; Qt's failed attempt at one leaks inside libdbus.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return x11test::RunQtTestsOnXvfb(argc, argv);
 }
