@@ -8,7 +8,7 @@
 #   windows  the cross builds for Windows and their tests under Wine (tools/test-windows.sh)
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libfontconfig-dev
+build=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libxcb-xtest0-dev libfontconfig-dev
        fonts-dejavu-core
        xdg-utils librsvg2-bin)
 test=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils imagemagick

@@ -81,8 +81,8 @@ stop_logger() {
 vantrel_pid=""
 win=""
 win_x=0 win_y=0 win_w=0 win_h=0
-start_vantrel() {
-  "$program" >"$out/logs/vantrel-r$1.log" 2>&1 &
+open_vantrel() {  # log: starts the program and waits for its window, in $win
+  "$program" >"$1" 2>&1 &
   vantrel_pid=$!
   pids+=("$vantrel_pid")
   # A program that cannot take its global keys (openbox holds ESC) says so in a
@@ -98,6 +98,17 @@ start_vantrel() {
   fi
   win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title_re\$" | head -n1) ||
     die "the program's window did not appear"
+}
+# The bare window is given the size of the program's window.
+read_program_size() {
+  open_vantrel "$out/logs/vantrel-size.log"
+  bare_size=$(xwininfo -id "$win" | awk -F: '/Width/ { w = $2 + 0 } /Height/ { h = $2 + 0 }
+    END { print w "x" h }')
+  kill "$vantrel_pid"
+  reap "$vantrel_pid"
+}
+start_vantrel() {
+  open_vantrel "$out/logs/vantrel-r$1.log"
   xdotool windowmove --sync "$win" "${program_at[@]}" || true
   # The client area on the screen (under a window manager, inside the frame).
   read -r win_x win_y win_w win_h < <(xwininfo -id "$win" | awk -F: '
@@ -196,12 +207,13 @@ startup_pair() {
   (( r % 2 == 0 )) && order=(bare vantrel)
   for p in "${order[@]}"; do
     if [[ $p == vantrel ]]; then startup_one "$r" vantrel --name "$title" --name "$box_title" -- "$program"
-    else startup_one "$r" "bare Qt window" --name "$bare_title" -- "$helpers/e2e_bare_window"; fi
+    else startup_one "$r" "bare Qt window" --name "$bare_title" -- "$helpers/e2e_bare_window" --size "$bare_size"; fi
   done
 }
 
 # --- the rounds ----------------------------------------------------------------
-note "warm-up (not counted)"
+read_program_size
+note "warm-up (not counted); the bare window is $bare_size"
 startup_pair 0
 for ((r = 1; r <= rounds; r++)); do
   note "round $r of $rounds"

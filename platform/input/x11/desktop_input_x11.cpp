@@ -1,14 +1,18 @@
-// The pointer and buttons on X11: reads with XQueryPointer, synthetic input with XTest, on a
-// connection of its own. A click is never left half sent, so no button stays held down.
+// The pointer and buttons on X11: reads with QueryPointer, synthetic input with XTest, on an
+// XCB connection of its own. A click is never left half sent, so no button stays held down.
 #include "desktop_input.h"
 #include "display_text.h"
-#include "xlib.h"
+
+#include <cstdlib>
 
 #include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <xcb/xcbext.h>  // xcb_poll_for_reply
 
 namespace {
 
-unsigned int ButtonNumber(MouseButton button) {
+std::uint8_t ButtonNumber(MouseButton button) {
     return button == MouseButton::Left ? 1 : 3;
 }
 
@@ -16,53 +20,55 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value < low ? low : (value > high ? high : value);
 }
 
+constexpr std::uint16_t kClickedButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3;
+
 class X11DesktopInput final : public DesktopInput {
 public:
-    explicit X11DesktopInput(Display* display) : m_display(display) {
+    X11DesktopInput(xcb_connection_t* connection, xcb_window_t root)
+        : m_connection(connection), m_root(root) {
         // Told of the root window's new size (the screen resized), so a click need not ask.
-        XSelectInput(m_display, DefaultRootWindow(m_display), StructureNotifyMask);
+        const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
         ReadRootSize();
     }
-    ~X11DesktopInput() override { XCloseDisplay(m_display); }
+    ~X11DesktopInput() override { xcb_disconnect(m_connection); }
     X11DesktopInput(const X11DesktopInput&) = delete;
     X11DesktopInput& operator=(const X11DesktopInput&) = delete;
 
     std::optional<ScreenPoint> GetCursorPos() override {
-        Window root = None;
-        Window child = None;
-        int rootX = 0;
-        int rootY = 0;
-        int windowX = 0;
-        int windowY = 0;
-        unsigned int mask = 0;
-        // False when the pointer is on another screen than the one the points belong to.
-        if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY,
-                           &windowX, &windowY, &mask)) {
-            return std::nullopt;
-        }
-        return ScreenPoint{rootX, rootY};
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+        // same_screen is false when the pointer is on another screen than the points' one.
+        std::optional<ScreenPoint> at;
+        if (reply != nullptr && reply->same_screen) at = ScreenPoint{reply->root_x, reply->root_y};
+        std::free(reply);
+        return at;
     }
 
     // A move alone waits for the server, so it is there for every other program when the call
     // returns.
     void SetCursorPos(std::int32_t x, std::int32_t y) override {
         Move(x, y);
-        XSync(m_display, False);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection),
+                                            nullptr));
     }
+
     // The move, press and release go in one write: a program that dies, even by SIGKILL, has
     // sent either the whole click or none of it. While another client's synchronous grab
     // freezes the pointer (a window manager that focuses on click, busy for a moment), the
     // server holds the last press and release back and drops moves, so the next click would
     // land where the last one did, or its move would turn the last release into a drag. A
-    // freeze shows as a button still held: one round trip asks, and only then does a click
-    // wait for the last release to be done and move until the pointer is there, for as long
-    // as such a freeze lasts at most.
+    // freeze shows as a button still held after the release was sent: each click's write ends
+    // with a query of the buttons, and the next click reads its answer, which is there by
+    // then, so no click waits for the server. Only when it shows a button held does a click
+    // wait for the last release to be done and move until the pointer is there, for as long as
+    // such a freeze lasts at most.
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
-        if (ButtonHeld()) {
+        if (ButtonHeldAfterLastClick()) {
             constexpr int kFreezeMs = 500;
             const std::int32_t toX = Clamp(x, 0, m_width - 1), toY = Clamp(y, 0, m_height - 1);
             for (int waited = 0; waited < kFreezeMs; ++waited) {
-                if (!ButtonHeld()) {
+                if (!ButtonHeldNow()) {
                     Move(x, y);
                     if (IsAt(toX, toY)) break;
                 }
@@ -71,28 +77,35 @@ public:
         } else {
             Move(x, y);
         }
-        XTestFakeButtonEvent(m_display, ButtonNumber(button), True, CurrentTime);
-        XTestFakeButtonEvent(m_display, ButtonNumber(button), False, CurrentTime);
-        XFlush(m_display);
+        FakeInput(XCB_BUTTON_PRESS, ButtonNumber(button), 0, 0);
+        FakeInput(XCB_BUTTON_RELEASE, ButtonNumber(button), 0, 0);
+        m_lastClickQuery = xcb_query_pointer(m_connection, m_root);
+        m_lastClickQueried = true;
+        xcb_flush(m_connection);
     }
 
 private:
+    void FakeInput(std::uint8_t type, std::uint8_t detail, std::int16_t x, std::int16_t y) {
+        xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, m_root, x, y, 0);
+    }
+
     // The request carries 16-bit coordinates, which would wrap (66536 lands on 1000), so the
     // point is clamped to the root window, which spans every monitor of the screen. The
     // screen can be resized while the program runs: the size follows the root window's
-    // ConfigureNotify, which the last round trip or flush has read from the server.
+    // ConfigureNotify, which the reads of the last click's answer have taken in.
     void Move(std::int32_t x, std::int32_t y) {
-        while (XEventsQueued(m_display, QueuedAlready) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == ConfigureNotify &&
-                event.xconfigure.window == DefaultRootWindow(m_display)) {
-                m_width = event.xconfigure.width;
-                m_height = event.xconfigure.height;
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                if (configure->window == m_root) {
+                    m_width = configure->width;
+                    m_height = configure->height;
+                }
             }
+            std::free(event);
         }
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), Clamp(x, 0, m_width - 1),
-                             Clamp(y, 0, m_height - 1), CurrentTime);
+        FakeInput(XCB_MOTION_NOTIFY, 0, static_cast<std::int16_t>(Clamp(x, 0, m_width - 1)),
+                  static_cast<std::int16_t>(Clamp(y, 0, m_height - 1)));
     }
 
     bool IsAt(std::int32_t x, std::int32_t y) {
@@ -100,33 +113,47 @@ private:
         return at && at->x == x && at->y == y;
     }
 
-    bool ButtonHeld() {
-        Window root = None;
-        Window child = None;
-        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
-        unsigned int mask = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY,
-                      &windowX, &windowY, &mask);
-        return (mask & (Button1Mask | Button3Mask)) != 0;
+    static bool Held(xcb_query_pointer_reply_t* reply) {
+        const bool held = reply != nullptr && (reply->mask & kClickedButtons) != 0;
+        std::free(reply);
+        return held;
+    }
+
+    bool ButtonHeldNow() {
+        return Held(
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    }
+
+    // The answer to the query that ended the last click's write; the first click asks anew.
+    // Reading it takes in whatever else the server has sent (a new screen size).
+    bool ButtonHeldAfterLastClick() {
+        if (!m_lastClickQueried) return ButtonHeldNow();
+        m_lastClickQueried = false;
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(m_connection, m_lastClickQuery.sequence, &reply, &error) == 0) {
+            return Held(xcb_query_pointer_reply(m_connection, m_lastClickQuery, nullptr));
+        }
+        std::free(error);
+        return Held(static_cast<xcb_query_pointer_reply_t*>(reply));
     }
 
     void ReadRootSize() {
-        Window root = None;
-        int rootX = 0;
-        int rootY = 0;
-        unsigned int width = 1;
-        unsigned int height = 1;
-        unsigned int border = 0;
-        unsigned int depth = 0;
-        XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &rootX, &rootY, &width,
-                     &height, &border, &depth);
-        m_width = static_cast<std::int32_t>(width);
-        m_height = static_cast<std::int32_t>(height);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr);
+        if (geometry != nullptr) {
+            m_width = geometry->width;
+            m_height = geometry->height;
+        }
+        std::free(geometry);
     }
 
-    Display* m_display;
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
     std::int32_t m_width = 1;
     std::int32_t m_height = 1;
+    xcb_query_pointer_cookie_t m_lastClickQuery{};
+    bool m_lastClickQueried = false;
 };
 
 }  // namespace
@@ -136,16 +163,19 @@ std::unique_ptr<DesktopInput> CreateDesktopInput(std::string* error) {
         if (error != nullptr) *error = std::move(text);
         return nullptr;
     };
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return fail(CannotOpenDisplayText());
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
-        XCloseDisplay(display);
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return fail(CannotOpenDisplayText());
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xcb_test_id);
+    if (screens.rem == 0 || xtest == nullptr || !xtest->present) {
+        xcb_disconnect(connection);
         return fail("The X server of display \"" + DisplayNameText() +
                     "\" has no XTEST extension, so the program cannot click.");
     }
-    return std::make_unique<X11DesktopInput>(display);
+    return std::make_unique<X11DesktopInput>(connection, screens.data->root);
 }

@@ -4,6 +4,5 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XInput2.h>
