@@ -1,7 +1,7 @@
 // The X11 pointer and buttons against a private Xvfb: clicks made through DesktopInput must
 // arrive, at exact root coordinates and in order, in another program's window (vantrel_xtarget),
 // the pointer position must agree with what xdotool sets and reads, and points off the screen
-// go to its edge.
+// go to its edge, the edge of the screen as it is now.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -185,6 +185,32 @@ TEST_F(PointerTest, PointsOffTheScreenGoToItsNearestEdge) {
     m_input->Click(66536, 65636, MouseButton::Left);
     EXPECT_EQ(corner.Output().ReadLine(5s), "press 1 1279 1023");
     EXPECT_EQ(corner.Output().ReadLine(5s), "release 1 1279 1023");
+}
+
+// The screen's size follows the root window's ConfigureNotify, which a click reads from the
+// server along with the answer it has waiting there. Xvfb cannot be resized, so the test sends
+// the event a resize to 1000x800 would bring.
+TEST_F(PointerTest, ClicksAfterTheScreenShrinksGoToItsNewEdge) {
+    XTargetWindow corner(VANTREL_XTARGET_PATH, "new corner target", "100x100+950+750");
+    ASSERT_TRUE(corner.Ready());
+    m_input->Click(960, 760, MouseButton::Left);
+    EXPECT_EQ(corner.Output().ReadLine(5s), "press 1 960 760");
+    EXPECT_EQ(corner.Output().ReadLine(5s), "release 1 960 760");
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent resized{};
+    resized.xconfigure.type = ConfigureNotify;
+    resized.xconfigure.event = resized.xconfigure.window = DefaultRootWindow(display);
+    resized.xconfigure.width = 1000;
+    resized.xconfigure.height = 800;
+    XSendEvent(display, DefaultRootWindow(display), False, StructureNotifyMask, &resized);
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    m_input->Click(1200, 900, MouseButton::Left);
+    EXPECT_EQ(corner.Output().ReadLine(5s), "press 1 999 799");
+    EXPECT_EQ(corner.Output().ReadLine(5s), "release 1 999 799");
 }
 
 TEST_F(PointerTest, CursorReadAndMoveAgreeWithXdotool) {
