@@ -98,8 +98,13 @@ void DeliverTick(HWND hwnd, UINT_PTR id) {
     msg.hwnd = hwnd;
     msg.message = WM_TIMER;
     msg.wParam = id;
-    msg.time = GetTickCount();
-    GetCursorPos(&msg.pt);
+    // The time and pointer position of the thread's last retrieved message,
+    // which the thread keeps: asking the clock and the cursor afresh would
+    // cost a trip to the system on every tick.
+    msg.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD pos = GetMessagePos();
+    msg.pt.x = static_cast<short>(LOWORD(pos));
+    msg.pt.y = static_cast<short>(HIWORD(pos));
     if (!PreTranslate(msg)) DispatchMessageW(&msg);
 }
 
