@@ -114,11 +114,6 @@ void Deliver(MSG& msg) {
     DispatchMessageW(&msg);
 }
 
-void ServeIfSignalled() {
-    const HANDLE timer = w32::State().timerEvent;
-    if (timer != nullptr && WaitForSingleObject(timer, 0) == WAIT_OBJECT_0) w32::ServeDueTimers();
-}
-
 }  // namespace
 
 namespace w32 {
@@ -133,7 +128,7 @@ bool PumpUntil(const std::function<bool()>& done) {
                 return false;
             }
             Deliver(msg);
-            ServeIfSignalled();  // a flood of input holds no tick back
+            ServeTimersIfDue();  // a flood of input holds no tick back
             continue;
         }
         HANDLE timer = State().timerEvent;

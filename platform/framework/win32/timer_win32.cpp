@@ -53,11 +53,13 @@ void Arm() {
     Backend& s = State();
     if (s.timerEvent == nullptr) return;
     if (s.timers.empty()) {
+        s.armedDeadline = kNoDeadline;
         CancelWaitableTimer(s.timerEvent);
         return;
     }
     std::int64_t earliest = s.timers.front().deadline;
     for (const Timer& t : s.timers) earliest = std::min(earliest, t.deadline);
+    s.armedDeadline = earliest;
     // Relative, in 100 ns units, rounded up: never early.
     const std::int64_t wait = std::max<std::int64_t>(1, (earliest - Now() + 99) / 100);
     LARGE_INTEGER due;
@@ -125,6 +127,11 @@ void ServeDueTimers() {
     for (const auto& [hwnd, id] : due) {
         if (FindTimer(hwnd, id) != s.timers.end()) DeliverTick(hwnd, id);
     }
+}
+
+void ServeTimersIfDue() {
+    const Backend& s = State();
+    if (s.timerEvent != nullptr && Now() >= s.armedDeadline) ServeDueTimers();
 }
 
 void KillTimersOf(HWND hwnd) {

@@ -4,8 +4,10 @@
 // pre-translation. Internal to the Win32 backend.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +27,8 @@ struct WindowRecord {
     bool dialog = false;        // made from a template: IsDialogMessage applies
     WNDPROC previous = nullptr;
 };
+
+constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
 // A window timer: due at `deadline` (steady clock, nanoseconds), every period.
 struct Timer {
@@ -68,6 +72,8 @@ struct Backend {
 
     std::vector<Timer> timers;
     HANDLE timerEvent = nullptr;  // the waitable timer, null when there is none
+    // The earliest deadline the waitable timer is set for; none while no timer runs.
+    std::int64_t armedDeadline = kNoDeadline;
     bool timerEventTried = false;
     bool plainTimerEvent = false;    // not high resolution: the system period is raised
     bool timerPeriodRaised = false;  // timeBeginPeriod(1) while timers run
@@ -110,6 +116,10 @@ bool PreTranslate(MSG& msg);
 
 // Timers.
 void ServeDueTimers();
+// Serves them only once the earliest is due: a cheap look at the clock
+// between two messages, where asking the waitable timer would cost a trip
+// to the system.
+void ServeTimersIfDue();
 void KillTimersOf(HWND hwnd);
 // While the system runs a loop of its own (a box, a file dialog, a menu,
 // moving a window), a system timer serves ours.
