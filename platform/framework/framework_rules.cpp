@@ -1,5 +1,6 @@
 #include "framework_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -75,6 +76,14 @@ CRect DialogUnitsToPixels(const CRect& du, DialogBaseUnits base) {
     const int cx = MulDiv(du.Width(), base.x, 4);
     const int cy = MulDiv(du.Height(), base.y, 8);
     return CRect(x, y, x + cx, y + cy);
+}
+
+CPoint CentredOrigin(CSize frame, const CRect& around, const CRect& work) {
+    int x = around.left + (around.Width() - frame.cx) / 2;
+    int y = around.top + (around.Height() - frame.cy) / 2;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - frame.cx));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - frame.cy));
+    return CPoint(x, y);
 }
 
 unsigned ClampTimerPeriod(unsigned periodMs) {

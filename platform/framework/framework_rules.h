@@ -34,6 +34,12 @@ DialogBaseUnits BaseUnitsFromFont(int alphabetWidth, int fontHeight);
 // Dialog units to pixels: x * baseX / 4, y * baseY / 8 (rounded).
 CRect DialogUnitsToPixels(const CRect& dialogUnits, DialogBaseUnits base);
 
+// The top-left corner of a dialog's frame of size `frame`: centred on
+// `around` (the owner's frame while it is shown and not minimised, else the
+// work area), then moved into the work area `work` as far as it fits; a
+// frame larger than the work area starts at the work area's left or top.
+CPoint CentredOrigin(CSize frame, const CRect& around, const CRect& work);
+
 // A timer period as the timer runs it: 0 becomes 1 ms, periods above
 // 0x7FFFFFFF ms are clamped to it.
 unsigned ClampTimerPeriod(unsigned periodMs);

@@ -123,6 +123,29 @@ TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
     EXPECT_EQ(MulDiv(8, 96, 72), 11);
 }
 
+TEST(DialogPlace, CentredOnTheOwnerOrWorkAreaAndKeptInTheWorkArea) {
+    const CRect work(0, 30, 1024, 768);  // a bar above the work area
+    const struct {
+        CSize frame;
+        CRect around;
+        CPoint origin;
+    } cases[] = {
+        {CSize(200, 100), work, CPoint(412, 349)},                        // no owner shown
+        {CSize(200, 100), CRect(100, 100, 500, 400), CPoint(200, 200)},   // on the owner
+        {CSize(201, 101), CRect(100, 100, 500, 400), CPoint(199, 199)},   // odd halves truncate
+        {CSize(300, 200), CRect(900, 600, 1200, 800), CPoint(724, 568)},  // into the corner
+        {CSize(300, 200), CRect(-400, -300, 0, 0), CPoint(0, 30)},        // not above the bar
+        {CSize(201, 101), CRect(300, 300, 350, 340), CPoint(225, 270)},   // owner smaller
+        {CSize(1100, 800), work, CPoint(0, 30)},  // larger than the work area: its top left
+    };
+    for (const auto& c : cases) {
+        const CPoint origin = CentredOrigin(c.frame, c.around, work);
+        EXPECT_EQ(origin, c.origin)
+            << c.frame.cx << "x" << c.frame.cy << " around " << c.around.left << "," << c.around.top
+            << " gives " << origin.x << "," << origin.y;
+    }
+}
+
 TEST(Timers, PeriodsAreClampedNeverWrapped) {
     const struct {
         unsigned in, out;

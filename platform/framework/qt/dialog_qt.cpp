@@ -47,6 +47,11 @@ std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
     }
 }
 
+// Qt's right and bottom are the last pixels inside; ours are the first outside.
+CRect ToCRect(const QRect& r) {
+    return CRect(CPoint(r.x(), r.y()), CSize(r.width(), r.height()));
+}
+
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -152,11 +157,9 @@ void CentreDialog(CDialog& dialog, CWnd* owner) {
                            ? ownerWidget->frameGeometry()
                            : workArea;
     const QSize size = widget->frameGeometry().size();
-    int x = area.left() + (area.width() - size.width()) / 2;
-    int y = area.top() + (area.height() - size.height()) / 2;
-    x = std::max(workArea.left(), std::min(x, workArea.right() + 1 - size.width()));
-    y = std::max(workArea.top(), std::min(y, workArea.bottom() + 1 - size.height()));
-    widget->move(x, y);
+    const CPoint origin =
+        CentredOrigin(CSize(size.width(), size.height()), ToCRect(area), ToCRect(workArea));
+    widget->move(origin.x, origin.y);
 }
 
 void RunModalLoop(CDialog& dialog) {

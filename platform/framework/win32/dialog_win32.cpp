@@ -2,12 +2,12 @@
 // memory), centring, and the modal loop: queued messages pass the framework's
 // pre-translation before the dialog manager sees them, and the run timer's
 // ticks arrive through the same path.
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "backend.h"
 #include "dialog_template.h"
+#include "framework_rules.h"
 #include "seam_state.h"
 #include "win32_internal.h"
 
@@ -172,18 +172,15 @@ void CentreDialog(CDialog& dialog, CWnd* owner) {
                          &monitor)) {
         return;
     }
-    const RECT work = monitor.rcWork;
-    RECT area = work;
+    const CRect work = monitor.rcWork;
+    CRect around = work;
     if (ownerHwnd != nullptr && IsWindowVisible(ownerHwnd) && !IsIconic(ownerHwnd))
-        GetWindowRect(ownerHwnd, &area);
-    RECT frame;
+        GetWindowRect(ownerHwnd, &around);
+    CRect frame;
     GetWindowRect(hwnd, &frame);
-    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    int x = area.left + (area.right - area.left - w) / 2;
-    int y = area.top + (area.bottom - area.top - h) / 2;
-    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
-    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const CPoint origin = CentredOrigin(frame.Size(), around, work);
+    SetWindowPos(hwnd, nullptr, origin.x, origin.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void RunModalLoop(CDialog& dialog) {
