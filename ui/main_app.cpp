@@ -66,3 +66,26 @@ int CMainApp::ExitInstance() {
     CWinApp::ExitInstance();
     return m_nExitCode;
 }
+
+int RunProgram(const CommandLine& commandLine, char** argv, TellUser tell) {
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+        case CommandLine::Action::Version:
+            tell(StartNotice::Info, commandLine.message);
+            return commandLine.exitCode;
+        case CommandLine::Action::Error:
+            tell(StartNotice::Error, commandLine.message);
+            return commandLine.exitCode;
+        case CommandLine::Action::Open:
+            break;
+    }
+    std::string error;
+    std::unique_ptr<DesktopInput> desktop = CreateDesktopInput(&error);
+    if (!desktop) {
+        tell(StartNotice::Error, "vantrel: " + error + "\n");
+        return EXIT_FAILURE;
+    }
+    theApp.SetDesktop(std::move(desktop));
+    theApp.SetStartOptions(commandLine);
+    return AfxWinMain(1, argv);
+}

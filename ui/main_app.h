@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "command_line.h"
 #include "desktop_input.h"
@@ -31,6 +32,16 @@ private:
 };
 
 extern CMainApp theApp;
+
+// How the start tells its user a text of whole lines while there is no window.
+enum class StartNotice { Info, Error };
+using TellUser = void (*)(StartNotice kind, const std::string& text);
+
+// The program once its command line is read: --help, --version and mistakes
+// are answered through `tell` and end with the command line's exit status;
+// otherwise the desktop is opened and the window framework runs, given only
+// argv[0], the program's name (file names are not the toolkit's options).
+int RunProgram(const CommandLine& commandLine, char** argv, TellUser tell);
 // The main window's title, and the key by which the global keys find it.
 extern const CString g_strWindowTitle;
 // The desktop-wide ESC and Pause watch; kept until the process ends.

@@ -5,12 +5,10 @@
 // After <windows.h>:
 #include <shellapi.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
-#include "desktop_input.h"
 #include "main_app.h"
 #include "wide_text.h"
 
@@ -25,30 +23,15 @@ std::vector<std::string> Arguments() {
     return args;
 }
 
-int Answer(const std::string& message, UINT icon, int exitCode) {
-    MessageBoxW(nullptr, WideText(message).c_str(), L"vantrel", MB_OK | icon);
-    return exitCode;
+void Answer(StartNotice kind, const std::string& text) {
+    const UINT icon = kind == StartNotice::Info ? MB_ICONINFORMATION : MB_ICONERROR;
+    MessageBoxW(nullptr, WideText(text).c_str(), L"vantrel", MB_OK | icon);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const CommandLine commandLine = ParseCommandLine(Arguments());
-    switch (commandLine.action) {
-        case CommandLine::Action::Help:
-        case CommandLine::Action::Version:
-            return Answer(commandLine.message, MB_ICONINFORMATION, commandLine.exitCode);
-        case CommandLine::Action::Error:
-            return Answer(commandLine.message, MB_ICONERROR, commandLine.exitCode);
-        case CommandLine::Action::Open:
-            break;
-    }
-    std::string error;
-    std::unique_ptr<DesktopInput> desktop = CreateDesktopInput(&error);
-    if (!desktop) return Answer("vantrel: " + error, MB_ICONERROR, EXIT_FAILURE);
-    theApp.SetDesktop(std::move(desktop));
-    theApp.SetStartOptions(commandLine);
     char program[] = "vantrel";
     char* argv[] = {program, nullptr};
-    return AfxWinMain(1, argv);
+    return RunProgram(ParseCommandLine(Arguments()), argv, &Answer);
 }
