@@ -105,6 +105,8 @@ CFont* FontObject(HFONT hFont);
 std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd);
 // The dialog-manager window of a template the message belongs to, if any.
 HWND DialogOf(HWND hwnd);
+// A window's text, as the framework keeps text.
+std::string WindowTextUtf8(HWND hwnd);
 
 // The message loop: serves queued messages (pre-translation, then the dialog
 // manager or dispatch), timers and tasks until `done` answers true. Returns

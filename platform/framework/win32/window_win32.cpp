@@ -110,11 +110,7 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: {
-            const std::string value = [&] {
-                std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-                w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
-                return Utf8Text(w);
-            }();
+            const std::string value = WindowTextUtf8(hwnd);
             if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(value.size());
             return CopyOut(value, reinterpret_cast<char*>(lParam), wParam);
         }
@@ -146,14 +142,18 @@ struct TitleSearch {
 
 BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM context) {
     auto* search = reinterpret_cast<TitleSearch*>(context);
-    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
-    if (CString(Utf8Text(w)).CompareNoCase(search->title) != 0 || Find(hwnd) == nullptr) return TRUE;
+    if (CString(WindowTextUtf8(hwnd)).CompareNoCase(search->title) != 0 || Find(hwnd) == nullptr) return TRUE;
     search->found = hwnd;
     return FALSE;
 }
 
 }  // namespace
+
+std::string WindowTextUtf8(HWND hwnd) {
+    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
+    return Utf8Text(w);
+}
 
 WindowRecord* Find(HWND hwnd) {
     if (hwnd == nullptr) return nullptr;
@@ -319,9 +319,7 @@ void CWnd::GetWindowText(CString& rString) const {
         rString.Empty();
         return;
     }
-    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
-    w.resize(static_cast<size_t>(GetWindowTextW(m_hWnd, &w[0], static_cast<int>(w.size()))));
-    rString = Utf8Text(w);
+    rString = WindowTextUtf8(m_hWnd);
 }
 
 CWnd* CWnd::SetFocus() {
