@@ -19,5 +19,5 @@ HCURSOR LoadLinkHandCursor() {
         const std::wstring helpProgram = std::wstring(folder, length) + L"\\winhlp32.exe";
         if (HCURSOR hand = CopyModuleCursor(helpProgram.c_str(), kHelpHandCursor)) return hand;
     }
-    return LoadCursorA(nullptr, IDC_HAND);  // a number, no text
+    return LoadStandardHandCursor();
 }
