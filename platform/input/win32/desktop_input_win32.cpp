@@ -37,6 +37,14 @@ LONG Normalised(LONG pixel, int origin, int extent) {
     return static_cast<LONG>(std::clamp<long long>(units, 0, 65535));
 }
 
+// A button event moves the pointer to its own point, in desktop units.
+constexpr DWORD kPlacedMove = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+
+// Asked afresh for every event.
+ULONG_PTR ExtraInfo() {
+    return static_cast<ULONG_PTR>(GetMessageExtraInfo());
+}
+
 // A button event at `point`. It carries the point itself, so it lands there even when a late
 // pointer report of another program has moved the pointer since SetCursorPos (seen under Wine,
 // where each program's window system reports the moves it saw, in its own time).
@@ -47,10 +55,8 @@ INPUT ButtonEvent(DWORD buttonFlag, POINT point) {
                              GetSystemMetrics(SM_CXVIRTUALSCREEN));
     input.mi.dy = Normalised(point.y, GetSystemMetrics(SM_YVIRTUALSCREEN),
                              GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    input.mi.dwFlags =
-        buttonFlag | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-    // Asked afresh for every event.
-    input.mi.dwExtraInfo = static_cast<ULONG_PTR>(GetMessageExtraInfo());
+    input.mi.dwFlags = buttonFlag | kPlacedMove;
+    input.mi.dwExtraInfo = ExtraInfo();
     return input;
 }
 
@@ -71,8 +77,10 @@ public:
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
         ::SetCursorPos(x, y);
         const POINT point = PlacedPoint(x, y);
-        INPUT events[2] = {ButtonEvent(DownFlag(button), point),
-                           ButtonEvent(UpFlag(button), point)};
+        INPUT events[2] = {ButtonEvent(DownFlag(button), point)};
+        events[1] = events[0];
+        events[1].mi.dwFlags = UpFlag(button) | kPlacedMove;
+        events[1].mi.dwExtraInfo = ExtraInfo();
         SendInput(2, events, sizeof(INPUT));
     }
 };
