@@ -16,10 +16,6 @@ namespace {
 
 constexpr UINT kRunTasks = WM_APP + 1;
 
-HWND RootOf(const CWnd* wnd) {
-    return (wnd != nullptr && IsWindow(wnd->m_hWnd)) ? GetAncestor(wnd->m_hWnd, GA_ROOT) : nullptr;
-}
-
 // "label|pattern|..." as the system takes it: NUL after each part, one more at the end.
 std::wstring SystemFilter(const char* filter) {
     std::wstring result;
@@ -111,7 +107,7 @@ void DestroyToolTipsOf(HWND owner) {
 namespace backend {
 
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
-    const HWND ownerHwnd = RootOf(owner);
+    const HWND ownerHwnd = w32::RootOf(owner);
     // A box of a window in the topmost band opens above it.
     if (ownerHwnd != nullptr && (GetWindowLongW(ownerHwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
         type |= MB_TOPMOST;
@@ -130,7 +126,7 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = RootOf(owner);
+    ofn.hwndOwner = w32::RootOf(owner);
     ofn.lpstrFilter = asked.lpstrFilter ? filter.c_str() : nullptr;
     ofn.nFilterIndex = asked.nFilterIndex;
     ofn.lpstrFile = &file[0];

@@ -102,10 +102,6 @@ INT_PTR CALLBACK DialogProcedure(HWND, UINT, WPARAM, LPARAM) {
     return FALSE;
 }
 
-HWND RootOf(const CWnd* wnd) {
-    return (wnd != nullptr && IsWindow(wnd->m_hWnd)) ? GetAncestor(wnd->m_hWnd, GA_ROOT) : nullptr;
-}
-
 void Deliver(MSG& msg) {
     if (w32::PreTranslate(msg)) return;
     const HWND dialog = w32::DialogOf(msg.hwnd);
@@ -147,7 +143,7 @@ namespace backend {
 bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     const TemplateImage image = BuildImage(t);
     const HWND hwnd = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), image.Data(),
-                                                 RootOf(owner), &DialogProcedure, 0);
+                                                 w32::RootOf(owner), &DialogProcedure, 0);
     if (hwnd == nullptr) return false;
     w32::WindowRecord& r = w32::Route(hwnd);
     r.wnd = &dialog;
@@ -165,7 +161,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
 void CentreDialog(CDialog& dialog, CWnd* owner) {
     const HWND hwnd = dialog.m_hWnd;
     if (hwnd == nullptr) return;
-    const HWND ownerHwnd = RootOf(owner);
+    const HWND ownerHwnd = w32::RootOf(owner);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(ownerHwnd ? ownerHwnd : hwnd, MONITOR_DEFAULTTOPRIMARY),

@@ -107,6 +107,10 @@ std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd);
 HWND DialogOf(HWND hwnd);
 // A window's text, as the framework keeps text.
 std::string WindowTextUtf8(HWND hwnd);
+// The top-level window of a framework window; null for none or a destroyed one.
+inline HWND RootOf(const CWnd* wnd) {
+    return (wnd != nullptr && IsWindow(wnd->m_hWnd)) ? GetAncestor(wnd->m_hWnd, GA_ROOT) : nullptr;
+}
 
 // The message loop: serves queued messages (pre-translation, then the dialog
 // manager or dispatch), timers and tasks until `done` answers true. Returns
