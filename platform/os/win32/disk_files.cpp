@@ -1,18 +1,11 @@
 // The point file on a Windows disk: a save writes a temporary file beside the target, flushes it
 // and puts it in the target's place in one step (ReplaceFileW keeps the old file's attributes),
 // so the old file survives any failure. Paths are UTF-8 in the program and become UTF-16 here.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "disk_files.h"
 #include "wide_text.h"
 
 #include <windows.h>
 
-#include <climits>
 #include <string>
 
 namespace {
