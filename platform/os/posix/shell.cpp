@@ -361,30 +361,27 @@ private:
     std::size_t limit_ = 0;
 };
 
-class ProgramStart final : public PendingLaunch {
+class ProgramStart final : public Followed<int> {
 public:
     explicit ProgramStart(const std::vector<std::string>& argv) { m_launch.Start(argv, false, 0); }
-    std::optional<int> Poll() override {
+
+private:
+    std::optional<int> Follow() override {
         m_launch.Take();
         return m_launch.StartResult();
     }
 
-private:
     Launch m_launch;
 };
 
-class ShellOpening final : public PendingLaunch {
+class ShellOpening final : public Followed<int> {
 public:
     ShellOpening(const char* target, std::chrono::milliseconds wait) : m_wait(wait) {
         m_launch.Start({"xdg-open", target}, false, 0);
     }
-    std::optional<int> Poll() override {
-        if (!m_result) m_result = Follow();
-        return m_result;
-    }
 
 private:
-    std::optional<int> Follow() {
+    std::optional<int> Follow() override {
         m_launch.Take();
         const std::optional<int> start = m_launch.StartResult();
         if (!start || *start != kLaunchStarted) return start;
@@ -395,23 +392,18 @@ private:
 
     Launch m_launch;
     std::chrono::milliseconds m_wait;
-    std::optional<int> m_result;
 };
 
-class OutputReading final : public Pending<ProgramOutput> {
+class OutputReading final : public Followed<ProgramOutput> {
 public:
     OutputReading(const std::vector<std::string>& argv, std::chrono::milliseconds wait,
                   std::size_t limit)
         : m_wait(wait) {
         m_launch.Start(argv, true, limit);
     }
-    std::optional<ProgramOutput> Poll() override {
-        if (!m_result) m_result = Follow();
-        return m_result;
-    }
 
 private:
-    std::optional<ProgramOutput> Follow() {
+    std::optional<ProgramOutput> Follow() override {
         m_launch.Take();
         const std::optional<int> start = m_launch.StartResult();
         if (start && *start != kLaunchStarted) return ProgramOutput();
@@ -425,7 +417,6 @@ private:
 
     Launch m_launch;
     std::chrono::milliseconds m_wait;
-    std::optional<ProgramOutput> m_result;
 };
 
 }  // namespace
