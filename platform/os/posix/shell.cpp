@@ -196,15 +196,16 @@ public:
         CloseFd(output_);
     }
 
-    // Starts the program; false (with `launch` set) when it could not be.
-    bool Start(const std::vector<std::string>& args, bool captureOutput, std::size_t limit) {
+    // Starts the program; one that cannot be started has its failure code as
+    // the start's answer at once.
+    void Start(const std::vector<std::string>& args, bool captureOutput, std::size_t limit) {
         started_ = Clock::now();
         limit_ = limit;
         std::string path;
         const int lookup = args.empty() ? ENOENT : FindProgram(args[0], &path);
         if (lookup != 0) {
             Refuse(FailureCodeForErrno(lookup));
-            return false;
+            return;
         }
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
@@ -215,13 +216,13 @@ public:
         int outputPipe[2] = {-1, -1};
         if (pipe2(recordPipe, O_CLOEXEC) != 0) {
             Refuse(FailureCodeForErrno(errno));
-            return false;
+            return;
         }
         if (captureOutput && pipe2(outputPipe, O_CLOEXEC) != 0) {
             Refuse(FailureCodeForErrno(errno));
             close(recordPipe[0]);
             close(recordPipe[1]);
-            return false;
+            return;
         }
         const pid_t first = fork();
         if (first == 0) {
@@ -239,13 +240,12 @@ public:
         output_ = outputPipe[0];
         if (first < 0) {
             Refuse(FailureCodeForErrno(forkError));
-            return false;
+            return;
         }
         // The first child only forks the watcher and exits: this is no wait
         // for the program.
         while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
         }
-        return true;
     }
 
     // Takes in the reports and the output that have come, without waiting.
@@ -281,7 +281,7 @@ public:
     // kStartWait; nullopt before.
     std::optional<int> StartResult() const {
         if (execKnown_) return launch_;
-        if (Clock::now() - started_ >= kStartWait) return 0;
+        if (Passed(kStartWait)) return 0;
         return std::nullopt;
     }
 
