@@ -136,7 +136,7 @@ private:
         return m_result;
     }
 
-    enum class Step { Opening, FindingHandler, ReadingCommand, Starting };
+    enum class Step { Opening, FindingHandler, Starting };
 
     // False while the current step's answer has not come.
     bool Advance() {
@@ -162,18 +162,14 @@ private:
                     m_result = m_shellResult;
                     return true;
                 }
-                m_read = ReadKeyDefaultValue(KeyRoot::DesktopEntries, handler->value);
-                m_step = Step::ReadingCommand;
-                return true;
-            }
-            case Step::ReadingCommand: {
-                const std::optional<KeyValue> command = m_read->Poll();
-                if (!command) return false;
-                if (command->code != kKeyReadOk) {
+                m_read.reset();  // the query has ended; its pipes go now
+                // A desktop file is read at once: nothing there to wait for.
+                const KeyValue command = ReadDesktopExec(handler->value);
+                if (command.code != kKeyReadOk) {
                     m_result = m_shellResult;
                     return true;
                 }
-                return StartHandler(command->value);
+                return StartHandler(command.value);
             }
             case Step::Starting:
                 m_result = m_launch->Poll();
