@@ -31,19 +31,13 @@
 
 namespace {
 
-constexpr unsigned kStopMessage = 0x0401;   // UM_STOP
-constexpr unsigned kPauseMessage = 0x0402;  // UM_PAUSE
-
-struct HotkeyDef {
-    unsigned vk;
-    const char* keyName;
+struct HotkeyDef : Hotkey {
     KeySym keysym;
-    unsigned message;
 };
 
 constexpr HotkeyDef kHotkeys[] = {
-    {27, "ESC", XK_Escape, kStopMessage},
-    {19, "Pause", XK_Pause, kPauseMessage},
+    {kStopHotkey, XK_Escape},
+    {kPauseHotkey, XK_Pause},
 };
 
 constexpr unsigned kCombinations = kModifierCombinations;
