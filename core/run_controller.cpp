@@ -1,22 +1,6 @@
 #include "run_controller.h"
 
-#include <cstdio>
-
-namespace {
-
-// The decimal digits of `value`, with leading zeros up to `width` digits.
-void AppendDigits(std::string& text, long long value, int width) {
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (n < width) digits[n++] = '0';
-    while (n > 0) text += digits[--n];
-}
-
-}  // namespace
+#include <charconv>
 
 std::string FormatElapsed(std::int64_t s) {
     const auto hours = static_cast<int>(s / 3600 - (s / 86400) * 24);
@@ -26,12 +10,10 @@ std::string FormatElapsed(std::int64_t s) {
     std::string text;
     for (const int part : {hours, minutes, seconds}) {
         if (!text.empty()) text += ':';
-        if (part < 0) {
-            text += '-';
-            AppendDigits(text, -static_cast<long long>(part), 1);
-        } else {
-            AppendDigits(text, part, 2);
-        }
+        if (part >= 0 && part < 10) text += '0';
+        char digits[12];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, part);
+        text.append(digits, end.ptr);
     }
     return text;
 }

@@ -42,23 +42,20 @@ KeyValue MimeDefaultFromOutput(const ProgramOutput& output) {
     return ValueRead(id.substr(first, id.find_last_not_of(" \t\r") - first + 1));
 }
 
-class MimeDefaultQuery final : public Pending<KeyValue> {
+class MimeDefaultQuery final : public Followed<KeyValue> {
 public:
     explicit MimeDefaultQuery(const std::string& type)
         : m_query(ReadProgramOutput({"xdg-mime", "query", "default", type}, kMimeQueryWait,
                                     kMaxQueryOutput)) {}
-    std::optional<KeyValue> Poll() override {
-        if (!m_value) {
-            if (std::optional<ProgramOutput> output = m_query->Poll()) {
-                m_value = MimeDefaultFromOutput(*output);
-            }
-        }
-        return m_value;
-    }
 
 private:
+    std::optional<KeyValue> Follow() override {
+        const std::optional<ProgramOutput> output = m_query->Poll();
+        if (!output) return std::nullopt;
+        return MimeDefaultFromOutput(*output);
+    }
+
     std::unique_ptr<Pending<ProgramOutput>> m_query;
-    std::optional<KeyValue> m_value;
 };
 
 void AddApplicationsDir(const char* base, const char* below, std::vector<std::string>* dirs) {
@@ -126,20 +123,20 @@ namespace {
 // The opening in its steps: the desktop's opener; when it refuses, the
 // default application for web pages and its command; then that command's
 // start. Each step's answer is taken when it has come, never waited for.
-class UrlLaunch final : public PendingLaunch {
+class UrlLaunch final : public Followed<int> {
 public:
     explicit UrlLaunch(const char* address)
         : m_address(address), m_launch(StartShellOpen(address)) {}
 
-    std::optional<int> Poll() override {
+private:
+    std::optional<int> Follow() override {
         // A step whose answer is there starts the next one at once.
         while (!m_result && Advance()) {
         }
         return m_result;
     }
 
-private:
-    enum class Step { Opening, FindingHandler, ReadingCommand, Starting };
+    enum class Step { Opening, FindingHandler, Starting };
 
     // False while the current step's answer has not come.
     bool Advance() {
@@ -165,18 +162,14 @@ private:
                     m_result = m_shellResult;
                     return true;
                 }
-                m_read = ReadKeyDefaultValue(KeyRoot::DesktopEntries, handler->value);
-                m_step = Step::ReadingCommand;
-                return true;
-            }
-            case Step::ReadingCommand: {
-                const std::optional<KeyValue> command = m_read->Poll();
-                if (!command) return false;
-                if (command->code != kKeyReadOk) {
+                m_read.reset();  // the query has ended; its pipes go now
+                // A desktop file is read at once: nothing there to wait for.
+                const KeyValue command = ReadDesktopExec(handler->value);
+                if (command.code != kKeyReadOk) {
                     m_result = m_shellResult;
                     return true;
                 }
-                return StartHandler(command->value);
+                return StartHandler(command.value);
             }
             case Step::Starting:
                 m_result = m_launch->Poll();

@@ -86,28 +86,24 @@ int LaunchRegisteredPageCommand(const char* address, int showCmd, int shellResul
 
 // The shell first; once it has refused, the registered command, whose reading and start
 // take no time to wait for.
-class UrlLaunch final : public PendingLaunch {
+class UrlLaunch final : public Followed<int> {
 public:
     UrlLaunch(const char* address, int showCmd)
         : m_address(address),
           m_showCmd(showCmd),
           m_shell(StartShellOpenWith(address, showCmd, kShellOpenWait)) {}
 
-    std::optional<int> Poll() override {
-        if (m_result) return m_result;
+private:
+    std::optional<int> Follow() override {
         const std::optional<int> shell = m_shell->Poll();
         if (!shell) return std::nullopt;
-        m_result = static_cast<unsigned>(*shell) > 32
-                       ? *shell
-                       : LaunchRegisteredPageCommand(m_address.c_str(), m_showCmd, *shell);
-        return m_result;
+        if (static_cast<unsigned>(*shell) > 32) return *shell;
+        return LaunchRegisteredPageCommand(m_address.c_str(), m_showCmd, *shell);
     }
 
-private:
     std::string m_address;
     int m_showCmd;
     std::unique_ptr<PendingLaunch> m_shell;
-    std::optional<int> m_result;
 };
 
 }  // namespace

@@ -11,6 +11,16 @@
 #include <string>
 #include <vector>
 
+// The two keys and their messages, alike on every desktop; the program's windows take the
+// messages as UM_STOP and UM_PAUSE.
+struct Hotkey {
+    unsigned vk;          // virtual-key code
+    const char* keyName;  // as the user is told of it
+    unsigned message;     // sent for each press, release and auto-repeat
+};
+constexpr Hotkey kStopHotkey{27, "ESC", 0x0401};
+constexpr Hotkey kPauseHotkey{19, "Pause", 0x0402};
+
 // A key that could not be taken, or not wholly. The program runs on without what is lost.
 struct HotkeyFailure {
     unsigned vk;          // 27 for ESC, 19 for Pause

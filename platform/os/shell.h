@@ -29,6 +29,23 @@ public:
     virtual std::optional<Result> Poll() = 0;
 };
 
+// Work followed step by step: Follow() takes in what has happened and gives the
+// answer once it has come; the first answer is kept and returned ever after.
+template <typename Result>
+class Followed : public Pending<Result> {
+public:
+    std::optional<Result> Poll() final {
+        if (!m_result) m_result = Follow();
+        return m_result;
+    }
+
+protected:
+    virtual std::optional<Result> Follow() = 0;
+
+private:
+    std::optional<Result> m_result;
+};
+
 // Work whose answer was known when it began, e.g. a start refused at once.
 template <typename Result>
 class Known final : public Pending<Result> {

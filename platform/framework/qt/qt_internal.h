@@ -189,6 +189,9 @@ QtWindow* OwnWindow(const QWidget* widget);       // the widget's own window onl
 void TagWidget(QWidget* widget, HWND hwnd);
 // Destroys the window, its owned windows and controls first.
 void DestroyWindowOf(HWND hwnd);
+// The dialog a window is in: itself, a control's dialog, a tooltip's owner;
+// null when there is none.
+const QtWindow* TopLevelOf(const QtWindow* w);
 // Whether the window's top-level window is in the always-on-top band (a
 // control's dialog, a dialog's own band); a box or dialog it owns joins it.
 bool InTopBand(const CWnd* owner);

@@ -29,15 +29,15 @@ bool IsInput(QEvent::Type t) {
     }
 }
 
-const QtWindow* TopLevelOf(const QtWindow* w) {
-    while (w != nullptr && w->kind != WindowKind::Dialog) w = w->parent;
-    return w;
+DWORD ButtonFlags(Qt::MouseButtons buttons) {
+    DWORD flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    return flags;
 }
 
 DWORD MouseKeyFlags(const QMouseEvent* m) {
-    DWORD flags = 0;
-    if (m->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
-    if (m->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+    DWORD flags = ButtonFlags(m->buttons());
     if (m->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
     if (m->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
     return flags;
@@ -147,11 +147,8 @@ void NoteLeave(const QtWindow* w) {
     if (top != nullptr && top->topDisabled) return;
     const int border = BorderOf(holder);
     const QPoint client = holder->widget->mapFromGlobal(QCursor::pos()) - QPoint(border, border);
-    DWORD flags = 0;
-    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
-    DeliverQueued(holder->hwnd, WM_MOUSEMOVE, flags, MAKELPARAM(client.x(), client.y()), {});
+    DeliverQueued(holder->hwnd, WM_MOUSEMOVE, ButtonFlags(QGuiApplication::mouseButtons()),
+                  MAKELPARAM(client.x(), client.y()), {});
 }
 
 bool RoutePaint(HWND hwnd, const std::function<bool()>& qtDefault, bool* result) {
@@ -200,6 +197,11 @@ bool RouteFrameEvent(QtWindow* w, QEvent* event, bool* result) {
 }
 
 }  // namespace
+
+const QtWindow* TopLevelOf(const QtWindow* w) {
+    while (w != nullptr && w->kind != WindowKind::Dialog) w = w->parent;
+    return w;
+}
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QtWindow* w = Live(hwnd);

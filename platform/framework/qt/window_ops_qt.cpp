@@ -31,9 +31,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     // A disabled window keeps no capture, nor do the controls of a disabled dialog.
     if (!bEnable) {
         const QtWindow* holder = CaptureHolder();
-        const QtWindow* dialog = holder;
-        while (dialog != nullptr && dialog->kind != WindowKind::Dialog) dialog = dialog->parent;
-        if (holder == h || dialog == h) ReleaseCapture();
+        if (holder == h || TopLevelOf(holder) == h) ReleaseCapture();
     }
     if (h->kind == WindowKind::Dialog) {
         h->topDisabled = !bEnable;
@@ -285,7 +283,6 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
 }
 
 bool qtb::InTopBand(const CWnd* owner) {
-    const QtWindow* h = WindowOf(owner);
-    while (h != nullptr && h->kind != WindowKind::Dialog) h = h->parent;
-    return h != nullptr && (h->exStyle & WS_EX_TOPMOST) != 0;
+    const QtWindow* top = TopLevelOf(WindowOf(owner));
+    return top != nullptr && (top->exStyle & WS_EX_TOPMOST) != 0;
 }

@@ -12,22 +12,14 @@
 
 namespace {
 
-constexpr UINT kStopMessage = WM_USER + 1;   // UM_STOP
-constexpr UINT kPauseMessage = WM_USER + 2;  // UM_PAUSE
+static_assert(kStopHotkey.vk == VK_ESCAPE && kPauseHotkey.vk == VK_PAUSE, "the keys' codes");
+static_assert(kStopHotkey.message == WM_USER + 1 && kPauseHotkey.message == WM_USER + 2,
+              "the keys' messages are UM_STOP and UM_PAUSE");
 // From the hook to its relay window: wParam is the key's message.
 constexpr UINT kRelayMessage = WM_APP + 1;
 constexpr wchar_t kRelayClass[] = L"VantrelKeyRelay";
 
-struct HotkeyDef {
-    DWORD vk;
-    const char* keyName;
-    UINT message;
-};
-
-constexpr HotkeyDef kHotkeys[] = {
-    {VK_ESCAPE, "ESC", kStopMessage},
-    {VK_PAUSE, "Pause", kPauseMessage},
-};
+constexpr Hotkey kHotkeys[] = {kStopHotkey, kPauseHotkey};
 
 std::string SystemErrorText(DWORD error) {
     wchar_t* text = nullptr;
@@ -122,7 +114,7 @@ LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam) {
     const KeyboardHook* hook = s_hook;
     if (nCode == HC_ACTION && hook != nullptr) {
         const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        for (const HotkeyDef& key : kHotkeys) {
+        for (const Hotkey& key : kHotkeys) {
             if (event->vkCode == key.vk) {
                 hook->Take(key.message);
                 return 1;
@@ -136,7 +128,7 @@ KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSende
                                   std::vector<HotkeyFailure>* failures) {
     auto failAll = [failures](const std::string& reason) -> KeyboardHook* {
         if (failures != nullptr) {
-            for (const HotkeyDef& key : kHotkeys) {
+            for (const Hotkey& key : kHotkeys) {
                 failures->push_back({key.vk, key.keyName, reason});
             }
         }

@@ -4,6 +4,7 @@
 #include "display_text.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -22,6 +23,11 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 constexpr std::uint16_t kClickedButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3;
 
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+using PointerReply = std::unique_ptr<xcb_query_pointer_reply_t, FreeReply>;
+
 class X11DesktopInput final : public DesktopInput {
 public:
     X11DesktopInput(xcb_connection_t* connection, xcb_window_t root)
@@ -36,13 +42,10 @@ public:
     X11DesktopInput& operator=(const X11DesktopInput&) = delete;
 
     std::optional<ScreenPoint> GetCursorPos() override {
-        xcb_query_pointer_reply_t* reply =
-            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+        const PointerReply reply = QueryPointer();
         // same_screen is false when the pointer is on another screen than the points' one.
-        std::optional<ScreenPoint> at;
-        if (reply != nullptr && reply->same_screen) at = ScreenPoint{reply->root_x, reply->root_y};
-        std::free(reply);
-        return at;
+        if (reply == nullptr || !reply->same_screen) return std::nullopt;
+        return ScreenPoint{reply->root_x, reply->root_y};
     }
 
     // A move alone waits for the server, so it is there for every other program when the call
@@ -66,12 +69,8 @@ public:
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
         if (ButtonHeldAfterLastClick()) {
             constexpr int kFreezeMs = 500;
-            const std::int32_t toX = Clamp(x, 0, m_width - 1), toY = Clamp(y, 0, m_height - 1);
             for (int waited = 0; waited < kFreezeMs; ++waited) {
-                if (!ButtonHeldNow()) {
-                    Move(x, y);
-                    if (IsAt(toX, toY)) break;
-                }
+                if (!Held(QueryPointer()) && IsAt(Move(x, y))) break;
                 poll(nullptr, 0, 1);
             }
         } else {
@@ -92,8 +91,9 @@ private:
     // The request carries 16-bit coordinates, which would wrap (66536 lands on 1000), so the
     // point is clamped to the root window, which spans every monitor of the screen. The
     // screen can be resized while the program runs: the size follows the root window's
-    // ConfigureNotify, which the reads of the last click's answer have taken in.
-    void Move(std::int32_t x, std::int32_t y) {
+    // ConfigureNotify, which the reads of the last click's answer have taken in. Returns the
+    // point the move went to.
+    ScreenPoint Move(std::int32_t x, std::int32_t y) {
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
             if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
                 const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
@@ -104,38 +104,37 @@ private:
             }
             std::free(event);
         }
-        FakeInput(XCB_MOTION_NOTIFY, 0, static_cast<std::int16_t>(Clamp(x, 0, m_width - 1)),
-                  static_cast<std::int16_t>(Clamp(y, 0, m_height - 1)));
+        const ScreenPoint to{Clamp(x, 0, m_width - 1), Clamp(y, 0, m_height - 1)};
+        FakeInput(XCB_MOTION_NOTIFY, 0, static_cast<std::int16_t>(to.x),
+                  static_cast<std::int16_t>(to.y));
+        return to;
     }
 
-    bool IsAt(std::int32_t x, std::int32_t y) {
-        const std::optional<ScreenPoint> at = GetCursorPos();
-        return at && at->x == x && at->y == y;
+    bool IsAt(ScreenPoint point) { return GetCursorPos() == point; }
+
+    // Asks where the pointer is and waits for the answer.
+    PointerReply QueryPointer() {
+        return PointerReply(xcb_query_pointer_reply(
+            m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
     }
 
-    static bool Held(xcb_query_pointer_reply_t* reply) {
-        const bool held = reply != nullptr && (reply->mask & kClickedButtons) != 0;
-        std::free(reply);
-        return held;
-    }
-
-    bool ButtonHeldNow() {
-        return Held(
-            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    static bool Held(const PointerReply& reply) {
+        return reply != nullptr && (reply->mask & kClickedButtons) != 0;
     }
 
     // The answer to the query that ended the last click's write; the first click asks anew.
     // Reading it takes in whatever else the server has sent (a new screen size).
     bool ButtonHeldAfterLastClick() {
-        if (!m_lastClickQueried) return ButtonHeldNow();
+        if (!m_lastClickQueried) return Held(QueryPointer());
         m_lastClickQueried = false;
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(m_connection, m_lastClickQuery.sequence, &reply, &error) == 0) {
-            return Held(xcb_query_pointer_reply(m_connection, m_lastClickQuery, nullptr));
+            return Held(
+                PointerReply(xcb_query_pointer_reply(m_connection, m_lastClickQuery, nullptr)));
         }
         std::free(error);
-        return Held(static_cast<xcb_query_pointer_reply_t*>(reply));
+        return Held(PointerReply(static_cast<xcb_query_pointer_reply_t*>(reply)));
     }
 
     void ReadRootSize() {

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "display_text.h"
 #include "key_combinations.h"
@@ -29,19 +31,13 @@
 
 namespace {
 
-constexpr unsigned kStopMessage = 0x0401;   // UM_STOP
-constexpr unsigned kPauseMessage = 0x0402;  // UM_PAUSE
-
-struct HotkeyDef {
-    unsigned vk;
-    const char* keyName;
+struct HotkeyDef : Hotkey {
     KeySym keysym;
-    unsigned message;
 };
 
 constexpr HotkeyDef kHotkeys[] = {
-    {27, "ESC", XK_Escape, kStopMessage},
-    {19, "Pause", XK_Pause, kPauseMessage},
+    {kStopHotkey, XK_Escape},
+    {kPauseHotkey, XK_Pause},
 };
 
 constexpr unsigned kCombinations = kModifierCombinations;
@@ -259,70 +255,76 @@ void FindKeyCodes(KeyboardHook& hook, std::vector<HotkeyFailure>* failures) {
     if (map != nullptr) XFree(map);
 }
 
-// First one grab in every combination at once (AnyModifier) per code and screen, all answered
-// by one sync: where no other client holds any combination of the key, as on most desktops,
-// that is the whole grab (a server takes some microseconds per grab request, so 256 of them
-// per code cost milliseconds before the window shows). Such a request is refused whole if any
-// combination is held elsewhere, and then grants none; that code and screen is grabbed
-// combination by combination, again all answered by one sync, and each refusal is noted
-// against its request's serial.
-void GrabEveryCombination(KeyboardHook& hook) {
-    Display* display = hook.display;
-    struct Attempt {
-        unsigned long serial;
-        KeyboardHook::Code* code;
-        int screen;
-        unsigned modifiers;
-    };
-    const auto refused = [](const std::vector<XErrorEvent>& errors, std::size_t& next,
-                            unsigned long serial) -> const XErrorEvent* {
-        // Both in request order.
-        while (next < errors.size() && errors[next].serial < serial) ++next;
-        return next < errors.size() && errors[next].serial == serial ? &errors[next] : nullptr;
-    };
+// One grab of a key code on a screen's root window.
+struct GrabAttempt {
+    KeyboardHook::Code* code;
+    int screen;
+    unsigned modifiers;  // one combination, or AnyModifier for all of them at once
+};
 
-    std::vector<Attempt> whole;
-    {
-        XErrorTrap trap(display);
-        for (KeyboardHook::Code& code : hook.codes) {
-            for (int screen = 0; screen < ScreenCount(display); ++screen) {
-                whole.push_back({NextRequest(display), &code, screen, 0});
-                XGrabKey(display, code.code, AnyModifier, RootWindow(display, screen), False,
-                         GrabModeAsync, GrabModeAsync);
-            }
-        }
-        const std::vector<XErrorEvent> errors = trap.Sync();
-        std::size_t next = 0;
-        std::vector<Attempt> split;
-        for (const Attempt& attempt : whole) {
-            if (refused(errors, next, attempt.serial) == nullptr) {
-                attempt.code->grabbed.set();
-            } else {
-                split.push_back(attempt);
-            }
-        }
-        whole.swap(split);
-    }
-    if (whole.empty()) return;
-
-    std::vector<Attempt> attempts;
+// Sends every attempt's grab, all answered by one sync. Per attempt, in order: the server's
+// refusal, or none where the grab was granted; each refusal is matched to its request's serial.
+std::vector<std::optional<XErrorEvent>> Grab(Display* display,
+                                             const std::vector<GrabAttempt>& attempts) {
+    std::vector<unsigned long> serials;
+    serials.reserve(attempts.size());
     XErrorTrap trap(display);
-    for (const Attempt& refusedWhole : whole) {
-        for (unsigned modifiers = 0; modifiers < kCombinations; ++modifiers) {
-            attempts.push_back(
-                {NextRequest(display), refusedWhole.code, refusedWhole.screen, modifiers});
-            XGrabKey(display, refusedWhole.code->code, modifiers,
-                     RootWindow(display, refusedWhole.screen), False, GrabModeAsync, GrabModeAsync);
-        }
+    for (const GrabAttempt& attempt : attempts) {
+        serials.push_back(NextRequest(display));
+        XGrabKey(display, attempt.code->code, attempt.modifiers,
+                 RootWindow(display, attempt.screen), False, GrabModeAsync, GrabModeAsync);
     }
     const std::vector<XErrorEvent> errors = trap.Sync();
+    std::vector<std::optional<XErrorEvent>> refusals;
+    refusals.reserve(attempts.size());
     std::size_t next = 0;
-    for (const Attempt& attempt : attempts) {
-        if (const XErrorEvent* error = refused(errors, next, attempt.serial)) {
-            if (attempt.code->held.none()) attempt.code->reason = GrabErrorText(display, *error);
-            attempt.code->held.set(attempt.modifiers);
+    for (const unsigned long serial : serials) {
+        // Both in request order.
+        while (next < errors.size() && errors[next].serial < serial) ++next;
+        if (next < errors.size() && errors[next].serial == serial) {
+            refusals.emplace_back(errors[next]);
         } else {
-            attempt.code->grabbed.set(attempt.modifiers);
+            refusals.emplace_back();
+        }
+    }
+    return refusals;
+}
+
+// First one grab in every combination at once (AnyModifier) per code and screen: where no
+// other client holds any combination of the key, as on most desktops, that is the whole grab
+// (a server takes some microseconds per grab request, so 256 of them per code cost
+// milliseconds before the window shows). Such a request is refused whole if any combination
+// is held elsewhere, and then grants none; that code and screen is grabbed combination by
+// combination, and each refusal is noted against its code.
+void GrabEveryCombination(KeyboardHook& hook) {
+    Display* display = hook.display;
+    std::vector<GrabAttempt> whole;
+    for (KeyboardHook::Code& code : hook.codes) {
+        for (int screen = 0; screen < ScreenCount(display); ++screen) {
+            whole.push_back({&code, screen, AnyModifier});
+        }
+    }
+    const std::vector<std::optional<XErrorEvent>> wholeRefusals = Grab(display, whole);
+    std::vector<GrabAttempt> split;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (!wholeRefusals[i]) {
+            whole[i].code->grabbed.set();
+            continue;
+        }
+        for (unsigned modifiers = 0; modifiers < kCombinations; ++modifiers) {
+            split.push_back({whole[i].code, whole[i].screen, modifiers});
+        }
+    }
+    if (split.empty()) return;
+
+    const std::vector<std::optional<XErrorEvent>> refusals = Grab(display, split);
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        KeyboardHook::Code& code = *split[i].code;
+        if (refusals[i]) {
+            if (code.held.none()) code.reason = GrabErrorText(display, *refusals[i]);
+            code.held.set(split[i].modifiers);
+        } else {
+            code.grabbed.set(split[i].modifiers);
         }
     }
 }

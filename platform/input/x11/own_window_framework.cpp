@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "keyboard_hook.h"
 #include "messages.h"
 #include "wnd.h"
 #include "own_window.h"
 
-static_assert(UM_STOP == 0x0401 && UM_PAUSE == 0x0402, "the keys' messages are a contract");
+static_assert(UM_STOP == kStopHotkey.message && UM_PAUSE == kPauseHotkey.message,
+              "the keys' messages are a contract");
 
 namespace {
 

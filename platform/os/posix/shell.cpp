@@ -196,15 +196,16 @@ public:
         CloseFd(output_);
     }
 
-    // Starts the program; false (with `launch` set) when it could not be.
-    bool Start(const std::vector<std::string>& args, bool captureOutput, std::size_t limit) {
+    // Starts the program; one that cannot be started has its failure code as
+    // the start's answer at once.
+    void Start(const std::vector<std::string>& args, bool captureOutput, std::size_t limit) {
         started_ = Clock::now();
         limit_ = limit;
         std::string path;
         const int lookup = args.empty() ? ENOENT : FindProgram(args[0], &path);
         if (lookup != 0) {
             Refuse(FailureCodeForErrno(lookup));
-            return false;
+            return;
         }
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
@@ -215,13 +216,13 @@ public:
         int outputPipe[2] = {-1, -1};
         if (pipe2(recordPipe, O_CLOEXEC) != 0) {
             Refuse(FailureCodeForErrno(errno));
-            return false;
+            return;
         }
         if (captureOutput && pipe2(outputPipe, O_CLOEXEC) != 0) {
             Refuse(FailureCodeForErrno(errno));
             close(recordPipe[0]);
             close(recordPipe[1]);
-            return false;
+            return;
         }
         const pid_t first = fork();
         if (first == 0) {
@@ -239,13 +240,12 @@ public:
         output_ = outputPipe[0];
         if (first < 0) {
             Refuse(FailureCodeForErrno(forkError));
-            return false;
+            return;
         }
         // The first child only forks the watcher and exits: this is no wait
         // for the program.
         while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
         }
-        return true;
     }
 
     // Takes in the reports and the output that have come, without waiting.
@@ -281,7 +281,7 @@ public:
     // kStartWait; nullopt before.
     std::optional<int> StartResult() const {
         if (execKnown_) return launch_;
-        if (Clock::now() - started_ >= kStartWait) return 0;
+        if (Passed(kStartWait)) return 0;
         return std::nullopt;
     }
 
@@ -361,30 +361,27 @@ private:
     std::size_t limit_ = 0;
 };
 
-class ProgramStart final : public PendingLaunch {
+class ProgramStart final : public Followed<int> {
 public:
     explicit ProgramStart(const std::vector<std::string>& argv) { m_launch.Start(argv, false, 0); }
-    std::optional<int> Poll() override {
+
+private:
+    std::optional<int> Follow() override {
         m_launch.Take();
         return m_launch.StartResult();
     }
 
-private:
     Launch m_launch;
 };
 
-class ShellOpening final : public PendingLaunch {
+class ShellOpening final : public Followed<int> {
 public:
     ShellOpening(const char* target, std::chrono::milliseconds wait) : m_wait(wait) {
         m_launch.Start({"xdg-open", target}, false, 0);
     }
-    std::optional<int> Poll() override {
-        if (!m_result) m_result = Follow();
-        return m_result;
-    }
 
 private:
-    std::optional<int> Follow() {
+    std::optional<int> Follow() override {
         m_launch.Take();
         const std::optional<int> start = m_launch.StartResult();
         if (!start || *start != kLaunchStarted) return start;
@@ -395,23 +392,18 @@ private:
 
     Launch m_launch;
     std::chrono::milliseconds m_wait;
-    std::optional<int> m_result;
 };
 
-class OutputReading final : public Pending<ProgramOutput> {
+class OutputReading final : public Followed<ProgramOutput> {
 public:
     OutputReading(const std::vector<std::string>& argv, std::chrono::milliseconds wait,
                   std::size_t limit)
         : m_wait(wait) {
         m_launch.Start(argv, true, limit);
     }
-    std::optional<ProgramOutput> Poll() override {
-        if (!m_result) m_result = Follow();
-        return m_result;
-    }
 
 private:
-    std::optional<ProgramOutput> Follow() {
+    std::optional<ProgramOutput> Follow() override {
         m_launch.Take();
         const std::optional<int> start = m_launch.StartResult();
         if (start && *start != kLaunchStarted) return ProgramOutput();
@@ -425,7 +417,6 @@ private:
 
     Launch m_launch;
     std::chrono::milliseconds m_wait;
-    std::optional<ProgramOutput> m_result;
 };
 
 }  // namespace
