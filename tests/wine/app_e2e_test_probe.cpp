@@ -6,6 +6,8 @@
 //
 //   app_e2e_test_probe wait TITLE SECONDS   the window is on screen within SECONDS
 //   app_e2e_test_probe gone TITLE SECONDS   no window of that title on screen within SECONDS
+//   app_e2e_test_probe menu SECONDS         a pop-up menu (the system menu, say) is on screen
+//                                           within SECONDS
 //   app_e2e_test_probe rect TITLE ID        screen rectangle "left top right bottom"
 //                                           (ID 0: the window's client area)
 //   app_e2e_test_probe text TITLE ID        the control's text
@@ -57,14 +59,29 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
-bool WaitFor(const std::wstring& title, double seconds, bool present) {
+// Polls `condition` until it holds (true) or `seconds` have passed (false).
+template <typename Condition>
+bool Within(double seconds, Condition condition) {
     const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
     for (;;) {
-        const HWND window = FindWindowW(nullptr, title.c_str());
-        if ((window != nullptr && IsWindowVisible(window)) == present) return true;
+        if (condition()) return true;
         if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return false;
         Sleep(50);
     }
+}
+
+bool Shown(const std::wstring& title) {
+    const HWND window = FindWindowW(nullptr, title.c_str());
+    return window != nullptr && IsWindowVisible(window);
+}
+
+// Pop-up menus are windows of the system's menu class.
+bool MenuShown() {
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+        if (IsWindowVisible(menu)) return true;
+    }
+    return false;
 }
 
 int Control(const std::wstring& command, HWND window, int id, const wchar_t* argument) {
@@ -111,10 +128,12 @@ int main() {
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv == nullptr || argc < 3) return 2;
     const std::wstring command = argv[1];
+    if (command == L"menu") return Within(_wtof(argv[2]), MenuShown) ? 0 : 1;
     const std::wstring title = argv[2];
     if (command == L"wait" || command == L"gone") {
         const double seconds = argc > 3 ? _wtof(argv[3]) : 10.0;
-        return WaitFor(title, seconds, command == L"wait") ? 0 : 1;
+        const bool wanted = command == L"wait";
+        return Within(seconds, [&] { return Shown(title) == wanted; }) ? 0 : 1;
     }
     HWND window = FindWindowW(nullptr, title.c_str());
     if (window == nullptr) return 1;
