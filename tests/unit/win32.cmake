@@ -5,7 +5,7 @@ if(WIN32)
   set(_here ${CMAKE_CURRENT_LIST_DIR})
   add_executable(vantrel_wrecorder ${_here}/win32_recorder.cpp)
   target_link_options(vantrel_wrecorder PRIVATE -municode)
-  target_link_libraries(vantrel_wrecorder PRIVATE shell32)
+  target_link_libraries(vantrel_wrecorder PRIVATE vantrel_os shell32)
 
   vantrel_test(NAME win32_shell_unit LABEL unit SOURCES ${_here}/win32_shell_test.cpp
     LIBS vantrel_os GTest::gtest_main TIMEOUT 180)

@@ -29,19 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "wide_text.h"
+
 namespace {
 
 constexpr UINT kReplyWait = 5000;  // ms for the program to answer a message
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n,
-                        nullptr, nullptr);
-    return out;
-}
 
 LRESULT Ask(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR answer = 0;
@@ -97,7 +89,7 @@ int Control(const std::wstring& command, HWND window, int id, const wchar_t* arg
         }
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     } else if (command == L"text") {
-        std::printf("%s\n", Utf8(TextOf(control)).c_str());
+        std::printf("%s\n", Utf8Text(TextOf(control)).c_str());
     } else if (command == L"settext" && argument != nullptr) {
         return Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argument)) > 0 ? 0 : 1;
     } else if (command == L"lines") {
@@ -108,7 +100,7 @@ int Control(const std::wstring& command, HWND window, int id, const wchar_t* arg
             std::wstring line(static_cast<size_t>(length) + 1, L'\0');
             Ask(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
             line.resize(static_cast<size_t>(length));
-            std::printf("%s\n", Utf8(line).c_str());
+            std::printf("%s\n", Utf8Text(line).c_str());
         }
     } else if (command == L"check") {
         std::printf("%d\n", Ask(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);

@@ -25,12 +25,6 @@
 // harness's openbox (openbox-rc.xml) offers it none when it appears. --box TEXT opens a message
 // box (OK only, caption "vantrel wtarget box") once the window is shown, for tests of how boxes
 // behave beside it. It runs until it is closed or killed.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -40,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "wide_text.h"
 
 namespace {
 
@@ -98,14 +94,6 @@ void ReportButton(const char* what, int button, LPARAM lParam, HWND window) {
     } else {
         Report("%s %d %ld %ld", what, button, p.x, p.y);
     }
-}
-
-std::wstring Wide(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], length);
-    wide.resize(wide.size() - 1);
-    return wide;
 }
 
 // Whether the pointer is in the window, as far as it has been told (TrackMouseEvent).
@@ -207,7 +195,7 @@ int main(int argc, char** argv) {
     // No frame, so the client area is the window; WS_EX_APPWINDOW makes it a window that the
     // window manager handles (Wine leaves plain pop-ups to itself), which it can activate.
     const HWND window = CreateWindowExW(
-        WS_EX_APPWINDOW, windowClass.lpszClassName, Wide(options.title).c_str(), WS_POPUP,
+        WS_EX_APPWINDOW, windowClass.lpszClassName, WideText(options.title).c_str(), WS_POPUP,
         options.x, options.y, options.width, options.height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -222,7 +210,7 @@ int main(int argc, char** argv) {
 
     if (!options.box.empty()) {
         const int result =
-            MessageBoxW(nullptr, Wide(options.box).c_str(), L"vantrel wtarget box", MB_OK);
+            MessageBoxW(nullptr, WideText(options.box).c_str(), L"vantrel wtarget box", MB_OK);
         Report("box %d", result);
     }
 
