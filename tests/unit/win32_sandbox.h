@@ -1,33 +1,22 @@
 // Helpers for tests of the Windows build under Wine: a temporary folder of the test's own,
-// the record of the stand-in program (win32_recorder.cpp), registry keys that are removed
-// again, and waiting on a condition with a deadline.
+// the record of the stand-in program (win32_recorder.cpp) and registry keys that are removed
+// again.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "shell.h"
+#include "pending_answer.h"
 #include "wide_text.h"
 
 namespace win32test {
 
 using std::chrono::milliseconds;
-
-// Polls `condition` until it holds (true) or the time is up (false).
-inline bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout.count());
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(5);
-    }
-}
 
 // The stand-in program, built beside the test programs.
 inline std::string RecorderPath() {
@@ -36,20 +25,6 @@ inline std::string RecorderPath() {
     std::wstring path(self, length);
     path.erase(path.find_last_of(L'\\') + 1);
     return Utf8Text(path + L"vantrel_wrecorder.exe");
-}
-
-// The answer of work under way (shell.h), polled until it comes or the time is up.
-template <typename Result>
-std::optional<Result> AwaitAnswer(Pending<Result>& pending,
-                                  milliseconds timeout = milliseconds{20000}) {
-    std::optional<Result> answer;
-    WaitUntil([&] { return (answer = pending.Poll()).has_value(); }, timeout);
-    return answer;
-}
-
-inline std::optional<int> AwaitLaunch(std::unique_ptr<PendingLaunch> launch) {
-    if (!launch) return std::nullopt;
-    return AwaitAnswer(*launch);
 }
 
 inline bool FileExists(const std::string& path) {
