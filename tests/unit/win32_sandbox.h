@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "pending_answer.h"
@@ -111,7 +113,8 @@ protected:
 
     void TearDown() override {
         SetEnvironmentVariableW(L"VANTREL_RECORD", nullptr);
-        RemoveTree(m_dir);
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::u8path(m_dir), ignored);
     }
 
     const std::string& Dir() const { return m_dir; }
@@ -140,28 +143,15 @@ private:
         return name;
     }
 
-    static void RemoveTree(const std::string& dir) {
-        WIN32_FIND_DATAW found;
-        const std::wstring wide = WideText(dir);
-        const HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring path = wide + L"\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveTree(Utf8Text(path));
-                } else {
-                    DeleteFileW(path.c_str());
-                }
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(wide.c_str());
-    }
-
     std::string m_dir;
 };
+
+// Sets the default value of an open registry key to a text (REG_SZ or REG_EXPAND_SZ).
+inline bool SetDefaultText(HKEY key, const std::string& value, DWORD type = REG_SZ) {
+    const std::wstring wide = WideText(value);
+    return RegSetValueExW(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
 
 // A registry key (and what lies below it) made for one test and removed again.
 class ScopedKey {
@@ -173,7 +163,6 @@ public:
     ~ScopedKey() {
         if (m_key != nullptr) RegCloseKey(m_key);
         RegDeleteTreeW(m_root, m_name.c_str());
-        RegDeleteKeyW(m_root, m_name.c_str());
     }
     ScopedKey(const ScopedKey&) = delete;
     ScopedKey& operator=(const ScopedKey&) = delete;
@@ -181,10 +170,7 @@ public:
     bool Valid() const { return m_key != nullptr; }
     // The key's default value.
     bool SetDefault(const std::string& value, DWORD type = REG_SZ) const {
-        const std::wstring wide = WideText(value);
-        return RegSetValueExW(m_key, nullptr, 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
-                              static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
+        return SetDefaultText(m_key, value, type);
     }
     bool SetDefaultNumber(DWORD number) const {
         return RegSetValueExW(m_key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
