@@ -99,11 +99,29 @@ void ReportButton(const char* what, int button, LPARAM lParam, HWND window) {
 // Whether the pointer is in the window, as far as it has been told (TrackMouseEvent).
 bool g_pointerInside = false;
 
-int SideButton(WPARAM wParam) {
-    return HIWORD(wParam) == XBUTTON1 ? 8 : 9;
-}
+// The messages of each button, and the number it reports.
+struct ButtonMessages {
+    UINT down, up;
+    int button;
+};
+constexpr ButtonMessages kButtons[] = {
+    {WM_LBUTTONDOWN, WM_LBUTTONUP, 1},  // left
+    {WM_MBUTTONDOWN, WM_MBUTTONUP, 2},  // middle
+    {WM_RBUTTONDOWN, WM_RBUTTONUP, 3},  // right
+    {WM_XBUTTONDOWN, WM_XBUTTONUP, 0},  // a side button, which wParam names: 8 or 9
+};
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (const ButtonMessages& b : kButtons) {
+        if (message != b.down && message != b.up) continue;
+        const char* what = message == b.down ? "press" : "release";
+        if (b.button != 0) {
+            ReportButton(what, b.button, lParam, window);
+            return 0;
+        }
+        ReportButton(what, HIWORD(wParam) == XBUTTON1 ? 8 : 9, lParam, window);
+        return TRUE;  // what a window that handles a side button answers
+    }
     switch (message) {
         case WM_MOUSEACTIVATE:
             // Clicks in the window leave the activation where it is. Wine asks the same question,
@@ -111,30 +129,6 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             // taken.
             if (LOWORD(lParam) == HTCLIENT) return MA_NOACTIVATE;
             return MA_ACTIVATE;
-        case WM_LBUTTONDOWN:
-            ReportButton("press", 1, lParam, window);
-            return 0;
-        case WM_LBUTTONUP:
-            ReportButton("release", 1, lParam, window);
-            return 0;
-        case WM_MBUTTONDOWN:
-            ReportButton("press", 2, lParam, window);
-            return 0;
-        case WM_MBUTTONUP:
-            ReportButton("release", 2, lParam, window);
-            return 0;
-        case WM_RBUTTONDOWN:
-            ReportButton("press", 3, lParam, window);
-            return 0;
-        case WM_RBUTTONUP:
-            ReportButton("release", 3, lParam, window);
-            return 0;
-        case WM_XBUTTONDOWN:
-            ReportButton("press", SideButton(wParam), lParam, window);
-            return TRUE;
-        case WM_XBUTTONUP:
-            ReportButton("release", SideButton(wParam), lParam, window);
-            return TRUE;
         case WM_MOUSEMOVE:
             if (!g_pointerInside) {
                 g_pointerInside = true;
