@@ -11,6 +11,6 @@ vantrel_test(NAME link_unit LABEL unit SOURCES ${_link_unit_sources}
 if(NOT WIN32)
   vantrel_test(NAME link_launch LABEL unit
     SOURCES ${_here}/link_launch_test.cpp
-    LIBS vantrel_launch vantrel_os GTest::gtest_main
+    LIBS vantrel_launch vantrel_os vantrel_doubles GTest::gtest_main
     TIMEOUT 180)
 endif()

@@ -16,11 +16,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launch_command.h"
 #include "launch_url.h"
+#include "pending_answer.h"
 #include "read_key.h"
 #include "shell.h"
 
@@ -29,18 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-// Polls until the answer has come (as the window's event loop does).
+// The answer once it has come; a failure when it does not.
 template <typename Result>
 Result AnswerOf(const std::unique_ptr<Pending<Result>>& pending) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        if (std::optional<Result> answer = pending->Poll()) return *answer;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "no answer";
-            return Result{};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::optional<Result> answer = AwaitAnswer(pending);
+    if (!answer) {
+        ADD_FAILURE() << "no answer";
+        return Result{};
     }
+    return *answer;
 }
 
 int ShellOpen(const char* target) {
@@ -126,12 +123,9 @@ protected:
 
     // For programs that are not waited for.
     static std::optional<Args> WaitForArgs(const std::string& path) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto args = ReadArgs(path)) return args;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return std::nullopt;
+        std::optional<Args> args;
+        WaitUntil([&] { return (args = ReadArgs(path)).has_value(); }, std::chrono::seconds(20));
+        return args;
     }
 
     std::string root_;

@@ -15,7 +15,6 @@
 
 namespace {
 
-using win32test::AwaitLaunch;
 using win32test::Record;
 using win32test::ScopedKey;
 
@@ -133,9 +132,7 @@ private:
         ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".htm", 0, nullptr, 0, KEY_ALL_ACCESS,
                                   nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        const std::wstring wide = WideText(value);
-        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                       static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+        EXPECT_TRUE(win32test::SetDefaultText(key, value));
         RegCloseKey(key);
     }
 
@@ -162,7 +159,7 @@ TEST_F(LaunchUrlTest, HandsTheAddressToTheShellFirst) {
     ASSERT_TRUE(open.SetDefault("\"" + kRecorder + "\" \"%1\""));
     RegisterPages(("\"" + kRecorder + "\" fallback \"%1\"").c_str());
 
-    EXPECT_GT(AwaitLaunch(LaunchUrl("vantrel-test-ok:page", 5)).value_or(0), 32);
+    EXPECT_GT(AwaitAnswer(LaunchUrl("vantrel-test-ok:page", 5)).value_or(0), 32);
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->crtArgs, (std::vector<std::string>{kRecorder, "vantrel-test-ok:page"}));
@@ -170,7 +167,7 @@ TEST_F(LaunchUrlTest, HandsTheAddressToTheShellFirst) {
 
 TEST_F(LaunchUrlTest, FallsBackToTheRegisteredPageCommandCutAtItsMarker) {
     RegisterPages(("\"" + kRecorder + "\" -nohome \"%1\" -dde").c_str());
-    EXPECT_GT(AwaitLaunch(LaunchUrl(kUnknownAddress, 5)).value_or(0), 32);
+    EXPECT_GT(AwaitAnswer(LaunchUrl(kUnknownAddress, 5)).value_or(0), 32);
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
     // The address goes unquoted: with a space it is two words.
@@ -201,7 +198,7 @@ class LaunchUrlFallbackFailure : public LaunchUrlTest,
 TEST_P(LaunchUrlFallbackFailure, ReportsTheCauseAndStartsNothing) {
     const FallbackFailure& c = GetParam();
     if (c.registerPages) RegisterPages(c.command);
-    EXPECT_EQ(AwaitLaunch(LaunchUrl(c.address.c_str(), 5)), c.result);
+    EXPECT_EQ(AwaitAnswer(LaunchUrl(c.address.c_str(), 5)), c.result);
     EXPECT_FALSE(win32test::FileExists(RecordPath()));
 }
 

@@ -7,17 +7,12 @@
 
 #include <string>
 
+#include "wide_text.h"
+
 namespace {
 
 void AppendItem(const wchar_t* text, std::string* record) {
-    const int length = static_cast<int>(wcslen(text));
-    std::string utf8;
-    if (length > 0) {
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-        utf8.resize(static_cast<std::size_t>(size));
-        WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
-    }
+    const std::string utf8 = Utf8Text(text);
     *record += std::to_string(utf8.size()) + ":" + utf8 + "\n";
 }
 

@@ -1,33 +1,24 @@
 // Helpers for tests of the Windows build under Wine: a temporary folder of the test's own,
-// the record of the stand-in program (win32_recorder.cpp), registry keys that are removed
-// again, and waiting on a condition with a deadline.
+// the record of the stand-in program (win32_recorder.cpp) and registry keys that are removed
+// again.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
-#include <functional>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "shell.h"
+#include "pending_answer.h"
 #include "wide_text.h"
 
 namespace win32test {
 
 using std::chrono::milliseconds;
-
-// Polls `condition` until it holds (true) or the time is up (false).
-inline bool WaitUntil(const std::function<bool()>& condition, milliseconds timeout) {
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout.count());
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(5);
-    }
-}
 
 // The stand-in program, built beside the test programs.
 inline std::string RecorderPath() {
@@ -36,20 +27,6 @@ inline std::string RecorderPath() {
     std::wstring path(self, length);
     path.erase(path.find_last_of(L'\\') + 1);
     return Utf8Text(path + L"vantrel_wrecorder.exe");
-}
-
-// The answer of work under way (shell.h), polled until it comes or the time is up.
-template <typename Result>
-std::optional<Result> AwaitAnswer(Pending<Result>& pending,
-                                  milliseconds timeout = milliseconds{20000}) {
-    std::optional<Result> answer;
-    WaitUntil([&] { return (answer = pending.Poll()).has_value(); }, timeout);
-    return answer;
-}
-
-inline std::optional<int> AwaitLaunch(std::unique_ptr<PendingLaunch> launch) {
-    if (!launch) return std::nullopt;
-    return AwaitAnswer(*launch);
 }
 
 inline bool FileExists(const std::string& path) {
@@ -136,7 +113,8 @@ protected:
 
     void TearDown() override {
         SetEnvironmentVariableW(L"VANTREL_RECORD", nullptr);
-        RemoveTree(m_dir);
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::u8path(m_dir), ignored);
     }
 
     const std::string& Dir() const { return m_dir; }
@@ -165,28 +143,15 @@ private:
         return name;
     }
 
-    static void RemoveTree(const std::string& dir) {
-        WIN32_FIND_DATAW found;
-        const std::wstring wide = WideText(dir);
-        const HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring path = wide + L"\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveTree(Utf8Text(path));
-                } else {
-                    DeleteFileW(path.c_str());
-                }
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(wide.c_str());
-    }
-
     std::string m_dir;
 };
+
+// Sets the default value of an open registry key to a text (REG_SZ or REG_EXPAND_SZ).
+inline bool SetDefaultText(HKEY key, const std::string& value, DWORD type = REG_SZ) {
+    const std::wstring wide = WideText(value);
+    return RegSetValueExW(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
 
 // A registry key (and what lies below it) made for one test and removed again.
 class ScopedKey {
@@ -198,7 +163,6 @@ public:
     ~ScopedKey() {
         if (m_key != nullptr) RegCloseKey(m_key);
         RegDeleteTreeW(m_root, m_name.c_str());
-        RegDeleteKeyW(m_root, m_name.c_str());
     }
     ScopedKey(const ScopedKey&) = delete;
     ScopedKey& operator=(const ScopedKey&) = delete;
@@ -206,10 +170,7 @@ public:
     bool Valid() const { return m_key != nullptr; }
     // The key's default value.
     bool SetDefault(const std::string& value, DWORD type = REG_SZ) const {
-        const std::wstring wide = WideText(value);
-        return RegSetValueExW(m_key, nullptr, 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
-                              static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
+        return SetDefaultText(m_key, value, type);
     }
     bool SetDefaultNumber(DWORD number) const {
         return RegSetValueExW(m_key, nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),

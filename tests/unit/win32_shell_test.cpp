@@ -13,7 +13,6 @@
 namespace {
 
 const std::string kRecorder = win32test::RecorderPath();
-using win32test::AwaitLaunch;
 using win32test::Record;
 using win32test::ScopedKey;
 
@@ -47,7 +46,7 @@ TEST_P(StartedProgram, GetsExactlyItsArguments) {
     const ArgumentCase& c = GetParam();
     std::vector<std::string> argv{kRecorder};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    ASSERT_EQ(AwaitLaunch(StartProgram(argv)), kLaunchStarted);
+    ASSERT_EQ(AwaitAnswer(StartProgram(argv)), kLaunchStarted);
 
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
@@ -115,7 +114,7 @@ TEST_F(ShellOpenTest, OpensADocumentWithTheRegisteredProgram) {
         "Pr\xc3\xbc"
         "fung \xe2\x82\xac.vantreltest");
     ASSERT_TRUE(win32test::WriteFileText(document, "x"));
-    EXPECT_GT(AwaitLaunch(StartShellOpen(document.c_str())).value_or(0), 32);
+    EXPECT_GT(AwaitAnswer(StartShellOpen(document.c_str())).value_or(0), 32);
     const std::optional<Record> record = AwaitRecord();
     ASSERT_TRUE(record);
     ASSERT_EQ(record->crtArgs.size(), 2u);
@@ -123,9 +122,9 @@ TEST_F(ShellOpenTest, OpensADocumentWithTheRegisteredProgram) {
 }
 
 TEST_F(ShellOpenTest, TellsWhyNothingOpened) {
-    EXPECT_EQ(AwaitLaunch(StartShellOpen(PathIn("missing.vantreltest").c_str())), 2);
-    EXPECT_EQ(AwaitLaunch(StartShellOpen("vantrel-no-such-scheme:page")), 31);
-    EXPECT_EQ(AwaitLaunch(StartShellOpen(nullptr)), 2);
+    EXPECT_EQ(AwaitAnswer(StartShellOpen(PathIn("missing.vantreltest").c_str())), 2);
+    EXPECT_EQ(AwaitAnswer(StartShellOpen("vantrel-no-such-scheme:page")), 31);
+    EXPECT_EQ(AwaitAnswer(StartShellOpen(nullptr)), 2);
     EXPECT_FALSE(win32test::FileExists(RecordPath()));
 }
 

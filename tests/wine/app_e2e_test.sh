@@ -28,6 +28,27 @@ readonly FILE_NAME=1148
 passed=0 failed=0
 pids=()
 
+# within SECONDS COMMAND...: the command succeeds in time. It is tried every 0.1 s, and
+# fails only once a try that began SECONDS (whole ones) after the call has failed too.
+within() {
+  local now=${EPOCHREALTIME/./}
+  local deadline=$((now + $1 * 1000000))
+  shift
+  while :; do
+    now=${EPOCHREALTIME/./}
+    "$@" && return 0
+    ((now >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+
+# give_up WHAT: a step the rest depends on failed.
+give_up() {
+  echo "FAIL $1"
+  echo "$passed passed, $((failed + 1)) failed"
+  exit 1
+}
+
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   sh "$prefix_tool" stop "$work/prefix" >/dev/null 2>&1
@@ -43,15 +64,18 @@ mkdir -p "$work"
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+within 10 test -s "$work/display" || give_up "Xvfb reports its display"
 export DISPLAY=":$(cat "$work/display")"
 sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
-openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
+# openbox runs --startup once it manages the screen; a window mapped before may never be.
+openbox --config-file "$work/openbox.xml" --startup "touch '$work/wm-ready'" \
+  >"$work/openbox.log" 2>&1 &
 pids+=($!)
+within 20 test -e "$work/wm-ready" || give_up "openbox starts"
 
 # --- A fresh copy of the booted prefix, its server warmed on this display (a server
 # started without one gives its programs no windows).
-cp -a "$template" "$work/prefix" || { echo "no Wine prefix template"; exit 1; }
+cp -a "$template" "$work/prefix" || give_up "a copy of the Wine prefix template"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p300 </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >"$work/wineboot.log" 2>&1
@@ -71,37 +95,54 @@ check() {
   fi
 }
 
+# output_is EXPECTED COMMAND...: the command prints EXPECTED (what it printed is left in $got).
+output_is() {
+  local expected=$1
+  shift
+  got=$("$@")
+  [[ "$got" == "$expected" ]]
+}
+
+# number_at_least N COMMAND...: the command prints a number of N or more (left in $got).
+number_at_least() {
+  local wanted=$1
+  shift
+  got=$("$@")
+  [[ "$got" =~ ^[0-9]+$ ]] && ((got >= wanted))
+}
+
 # eventually SECONDS EXPECTED COMMAND...: the command's output becomes EXPECTED in time.
 eventually() {
-  local seconds=$1 expected=$2 got=
+  local seconds=$1 expected=$2
   shift 2
-  local deadline=$((SECONDS + seconds))
-  while :; do
-    got=$("$@")
-    [[ "$got" == "$expected" ]] && return 0
-    if ((SECONDS >= deadline)); then
-      echo "  expected '$expected', got '$got'"
-      return 1
-    fi
-    sleep 0.1
-  done
+  within "$seconds" output_is "$expected" "$@" && return 0
+  echo "  expected '$expected', got '$got'"
+  return 1
 }
 
 # at_least SECONDS N COMMAND...: the command's number reaches N in time.
 at_least() {
-  local seconds=$1 wanted=$2 got=
+  local seconds=$1 wanted=$2
   shift 2
-  local deadline=$((SECONDS + seconds))
-  while :; do
-    got=$("$@")
-    [[ "$got" =~ ^[0-9]+$ ]] && ((got >= wanted)) && return 0
-    if ((SECONDS >= deadline)); then
-      echo "  expected at least $wanted, got '$got'"
-      return 1
-    fi
-    sleep 0.1
-  done
+  within "$seconds" number_at_least "$wanted" "$@" && return 0
+  echo "  expected at least $wanted, got '$got'"
+  return 1
 }
+
+# now_is EXPECTED COMMAND...: the command prints EXPECTED now.
+now_is() { eventually 0 "$@"; }
+
+# stays SECONDS COMMAND...: the command's output, a number, is the same for SECONDS.
+stays() {
+  local seconds=$1 first
+  shift
+  first=$("$@")
+  [[ "$first" =~ ^[0-9]+$ ]] || { echo "  not a number: '$first'"; return 1; }
+  within "$seconds" changed "$first" "$@" || return 0
+  echo "  '$first' became '$got'"
+  return 1
+}
+changed() { ! output_is "$@"; }
 
 text() { probe text "$TITLE" "$1"; }
 lines() { probe lines "$TITLE" "$IDC_POINT_LIST"; }
@@ -114,17 +155,22 @@ click_control() {
   xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 }
 
-# The main window gets the keyboard: activated, and one of its controls has the focus.
+# main_window: the X window of the main window, into $window; false while there is none.
+main_window() {
+  window=$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -1)
+  [[ -n "$window" ]]
+}
+
+# The main window is activated, and one of its controls has the focus.
+activated() {
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  probe focused "$TITLE" >/dev/null
+}
+
+# The main window gets the keyboard.
 focus_main() {
-  local window deadline=$((SECONDS + 10))
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$TITLE\$" | head -1)
-  [[ -n "$window" ]] || return 1
-  while :; do
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    probe focused "$TITLE" >/dev/null && return 0
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
+  local window
+  within 10 main_window && within 10 activated
 }
 
 # enter_file_name DIALOG_TITLE NAME: the name into the dialog's file name box (put there
@@ -159,6 +205,9 @@ set_box() {
   eventually 5 "$2" text "$1"
 }
 
+# How many lines of the target's log match the pattern.
+target_lines() { grep -c "$1" "$target_log"; }
+
 # The target's press and release lines from line N on, joined by '|'.
 target_clicks() { grep -E '^(press|release) ' "$target_log" | tail -n +"$1" | paste -sd'|'; }
 
@@ -170,13 +219,8 @@ start_program() {
   pids+=("$program")
 }
 
-program_ended() {
-  local deadline=$((SECONDS + 15))
-  while kill -0 "$program" 2>/dev/null; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
+program_gone() { ! kill -0 "$program" 2>/dev/null; }
+program_ended() { within 15 program_gone; }
 
 folder="$WINEPREFIX/drive_c/Pünkte"
 mkdir -p "$folder"
@@ -210,7 +254,7 @@ check "the last point is shown" eventually 5 "50 5" last_point
 # --- About from the real system menu (its last item).
 focus_main
 xdotool key alt+space
-sleep 0.3  # the menu is the system's: nothing to wait on from outside
+check "Alt+Space opens the system menu" probe menu 10
 xdotool key Up Return
 check "the system menu's last item opens the About box" probe wait "About Vantrel" 10
 check "the main window is disabled meanwhile" eventually 5 0 enabled 0
@@ -245,8 +289,8 @@ check "the interval box is disabled too" eventually 5 0 enabled "$IDC_INTERVAL"
 check "the run ticks" at_least 10 3 text "$IDC_CLICK_COUNT"
 xdotool key Escape
 check "ESC stops the run" eventually 5 1 enabled "$IDOK"
-stopped=$(text "$IDC_CLICK_COUNT")
-check "the count stays on view after the stop" eventually 2 "$stopped" text "$IDC_CLICK_COUNT"
+# Two periods of the 500 ms interval: a run still going would have clicked meanwhile.
+check "the count stays on view after the stop" stays 1 text "$IDC_CLICK_COUNT"
 
 # --- Pause: the box, and Start resumes.
 focus_main
@@ -275,7 +319,7 @@ check "the click count shows 3" eventually 5 3 text "$IDC_CLICK_COUNT"
 target_log="$work/target.log"
 wine "$wtarget_exe" --title "Target" --geometry 250x600+20+60 </dev/null >"$target_log" 2>/dev/null &
 pids+=($!)
-check "the target window is up" eventually 30 1 bash -c "grep -c '^ready' '$target_log'"
+check "the target window is up" eventually 30 1 target_lines '^ready'
 focus_main
 xdotool key Delete
 capture_at 60 100
@@ -296,13 +340,16 @@ check "right clicks landed at the same points" eventually 5 \
 check "no limit" set_box "$IDC_STOP_CLICKS" 0
 click_control "$IDOK"
 check "a run without a limit goes" eventually 5 0 enabled "$IDOK"
-focused_before=$(grep -c '^focus$' "$target_log")
+focused_before=$(target_lines '^focus$')
 xdotool windowactivate "$(xdotool search --name '^Target$' | head -1)" 2>/dev/null
 check "the target takes the keyboard" \
-  at_least 10 $((focused_before + 1)) bash -c "grep -c '^focus\$' '$target_log'"
+  at_least 10 $((focused_before + 1)) target_lines '^focus$'
 xdotool key Escape
 check "ESC pressed in the target stops the run" eventually 5 1 enabled "$IDOK"
-check "and never reaches the target" eventually 2 0 bash -c "grep -c '^key 27\$' '$target_log'"
+# Keys reach the target in the order typed: once a key typed after ESC is there, so would ESC be.
+xdotool key a
+check "a key typed next reaches the target" eventually 10 1 target_lines '^key 65$'
+check "and ESC never did" now_is 0 target_lines '^key 27$'
 
 # --- Cancel ends the program.
 click_control "$IDCANCEL"

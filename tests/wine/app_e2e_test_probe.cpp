@@ -6,6 +6,8 @@
 //
 //   app_e2e_test_probe wait TITLE SECONDS   the window is on screen within SECONDS
 //   app_e2e_test_probe gone TITLE SECONDS   no window of that title on screen within SECONDS
+//   app_e2e_test_probe menu SECONDS         a pop-up menu (the system menu, say) is on screen
+//                                           within SECONDS
 //   app_e2e_test_probe rect TITLE ID        screen rectangle "left top right bottom"
 //                                           (ID 0: the window's client area)
 //   app_e2e_test_probe text TITLE ID        the control's text
@@ -27,19 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "wide_text.h"
+
 namespace {
 
 constexpr UINT kReplyWait = 5000;  // ms for the program to answer a message
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n,
-                        nullptr, nullptr);
-    return out;
-}
 
 LRESULT Ask(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR answer = 0;
@@ -57,14 +51,29 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
-bool WaitFor(const std::wstring& title, double seconds, bool present) {
+// Polls `condition` until it holds (true) or `seconds` have passed (false).
+template <typename Condition>
+bool Within(double seconds, Condition condition) {
     const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
     for (;;) {
-        const HWND window = FindWindowW(nullptr, title.c_str());
-        if ((window != nullptr && IsWindowVisible(window)) == present) return true;
+        if (condition()) return true;
         if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return false;
         Sleep(50);
     }
+}
+
+bool Shown(const std::wstring& title) {
+    const HWND window = FindWindowW(nullptr, title.c_str());
+    return window != nullptr && IsWindowVisible(window);
+}
+
+// Pop-up menus are windows of the system's menu class.
+bool MenuShown() {
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+        if (IsWindowVisible(menu)) return true;
+    }
+    return false;
 }
 
 int Control(const std::wstring& command, HWND window, int id, const wchar_t* argument) {
@@ -80,7 +89,7 @@ int Control(const std::wstring& command, HWND window, int id, const wchar_t* arg
         }
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     } else if (command == L"text") {
-        std::printf("%s\n", Utf8(TextOf(control)).c_str());
+        std::printf("%s\n", Utf8Text(TextOf(control)).c_str());
     } else if (command == L"settext" && argument != nullptr) {
         return Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argument)) > 0 ? 0 : 1;
     } else if (command == L"lines") {
@@ -91,7 +100,7 @@ int Control(const std::wstring& command, HWND window, int id, const wchar_t* arg
             std::wstring line(static_cast<size_t>(length) + 1, L'\0');
             Ask(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
             line.resize(static_cast<size_t>(length));
-            std::printf("%s\n", Utf8(line).c_str());
+            std::printf("%s\n", Utf8Text(line).c_str());
         }
     } else if (command == L"check") {
         std::printf("%d\n", Ask(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
@@ -111,10 +120,12 @@ int main() {
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv == nullptr || argc < 3) return 2;
     const std::wstring command = argv[1];
+    if (command == L"menu") return Within(_wtof(argv[2]), MenuShown) ? 0 : 1;
     const std::wstring title = argv[2];
     if (command == L"wait" || command == L"gone") {
         const double seconds = argc > 3 ? _wtof(argv[3]) : 10.0;
-        return WaitFor(title, seconds, command == L"wait") ? 0 : 1;
+        const bool wanted = command == L"wait";
+        return Within(seconds, [&] { return Shown(title) == wanted; }) ? 0 : 1;
     }
     HWND window = FindWindowW(nullptr, title.c_str());
     if (window == nullptr) return 1;

@@ -81,9 +81,8 @@ inline std::optional<x11test::CommandResult> Xdotool(const std::vector<std::stri
 // Moves the pointer to a screen point, waits until the server has it there, and clicks `button`
 // (1 left, 2 middle, 3 right).
 inline bool Click(int x, int y, int button = 1) {
-    const auto moved = Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    if (!moved || moved->status != 0) return false;
-    const auto clicked = Xdotool({"click", std::to_string(button)});
+    const auto clicked =
+        x11test::RunCommand(x11test::SyncMoveTo(x, y, {"click", std::to_string(button)}), 20s);
     return clicked && clicked->status == 0;
 }
 
@@ -152,7 +151,7 @@ public:
 
     const std::string& Display() const { return m_display; }
     // False once openbox has gone (for messages about a failure).
-    bool WindowManagerRunning() { return m_openbox && !m_openbox->Wait(milliseconds{0}); }
+    bool WindowManagerRunning() { return m_openbox && m_openbox->StillRunning(); }
     const std::filesystem::path& Prefix() const { return m_prefix; }
 
 private:
@@ -160,7 +159,7 @@ private:
     std::filesystem::path m_prefix;
     std::string m_display;
     std::unique_ptr<x11test::XvfbServer> m_xvfb;
-    std::unique_ptr<ChildProcess> m_openbox;
+    std::unique_ptr<x11test::OpenboxWm> m_openbox;
     pid_t m_anchor = -1;
     int m_anchorInput = -1;
 };
@@ -184,14 +183,8 @@ inline std::string WineSession::Start() {
     m_display = m_xvfb->Name();
     setenv("DISPLAY", m_display.c_str(), 1);
 
-    // openbox runs --startup once it manages the screen.
-    const std::filesystem::path wmReady = m_dir / "wm-ready";
-    m_openbox = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"openbox", "--sm-disable", "--config-file", VANTREL_OPENBOX_RC,
-                                 "--startup", "touch '" + wmReady.string() + "'"});
-    if (!WaitUntil([&] { return std::filesystem::exists(wmReady); }, 20s)) {
-        return "openbox did not start";
-    }
+    m_openbox = std::make_unique<x11test::OpenboxWm>(VANTREL_OPENBOX_RC);
+    if (!m_openbox->Running()) return "openbox did not start";
 
     setenv("WINEPREFIX", m_prefix.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
@@ -276,14 +269,10 @@ public:
         // about once in a hundred runs); moves inside the window are harmless to repeat, and
         // only the first one that arrives is reported.
         const auto deadline = Clock::now() + timeout;
-        // A move onto the place where the pointer already is makes no event, and xdotool's
-        // --sync then waits for one in vain: start one pixel aside if the pointer is there.
-        const int firstAttempt = PointerAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        for (int attempt = firstAttempt; !m_ready && Clock::now() < deadline; ++attempt) {
-            const int x = rect.x + rect.width / 2 + attempt % 2, y = rect.y + rect.height / 2;
+        const int x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+        for (int attempt = 0; !m_ready && Clock::now() < deadline; ++attempt) {
             const auto moved =
-                Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)},
-                        x11test::Remaining(deadline));
+                x11test::RunCommand(x11test::SyncMoveTo(x, y), x11test::Remaining(deadline));
             if (!moved || moved->status != 0) break;
             m_ready =
                 m_process
@@ -299,15 +288,6 @@ public:
 
     bool Ready() const { return m_ready; }
 
-    // 1 when the pointer stands on (x, y) now, else 0.
-    static int PointerAt(int x, int y) {
-        const auto where = Xdotool({"getmouselocation", "--shell"});
-        if (!where || where->status != 0) return 0;
-        const std::string& out = where->output;
-        const bool atX = out.find("X=" + std::to_string(x) + "\n") != std::string::npos;
-        const bool atY = out.find("Y=" + std::to_string(y) + "\n") != std::string::npos;
-        return atX && atY ? 1 : 0;
-    }
     // The client area on the screen, as the program reported it.
     const Rect& ClientRect() const { return m_clientRect; }
     const std::string& Window() const { return m_window; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,8 @@ std::string Host() {
     return Program("VANTREL_WINPUT_HOST");
 }
 
-bool IsHookLine(const std::string& line) {
-    return line.rfind("hook ", 0) == 0;
-}
-bool IsMessageLine(const std::string& line) {
-    return line.rfind("message ", 0) == 0;
-}
+const auto IsHookLine = StartsWith("hook ");
+const auto IsMessageLine = StartsWith("message ");
 
 // vantrel_winput_host.exe under Wine: the input backend driven by commands on its stdin.
 class InputHost {
@@ -65,7 +62,7 @@ public:
         std::vector<std::string> seen;
         if (!Command("pos", &seen)) return std::nullopt;
         for (const std::string& line : seen) {
-            if (line.rfind("pos ", 0) == 0) return line.substr(4);
+            if (StartsWith("pos ")(line)) return line.substr(4);
         }
         return std::nullopt;
     }
@@ -119,9 +116,7 @@ protected:
         const auto found = target.Output().ReadLineMatching(
             [&](const std::string& l) { return l == until; }, 20s, {}, &skipped);
         std::vector<std::string> keys;
-        for (const std::string& line : skipped) {
-            if (line.rfind("key", 0) == 0) keys.push_back(line);
-        }
+        std::copy_if(skipped.begin(), skipped.end(), std::back_inserter(keys), StartsWith("key"));
         if (found) keys.push_back(*found);
         return keys;
     }
@@ -196,7 +191,7 @@ TEST_F(WineHookTest, ThePointerIsPutWhereItIsToldAndKeptOnTheScreen) {
     EXPECT_EQ(target.Output().ReadLineMatching(StartsWith("press "), 10s, {}, &before),
               "press 3 " + corner);
     for (const std::string& line : before) {
-        EXPECT_TRUE(line == "leave" || line.rfind("enter ", 0) == 0) << line;
+        EXPECT_TRUE(line == "leave" || StartsWith("enter ")(line)) << line;
     }
     EXPECT_EQ(target.Output().ReadLine(10s), "release 3 " + corner);
 }
@@ -217,8 +212,7 @@ TEST_F(WineHookTest, EscIsWithheldFromTheFocusedTargetAndStopsTheTitledWindow) {
         std::vector<std::string> seen;
         ASSERT_TRUE(host.Await(IsMessageLine, 2, &seen));
         std::vector<std::string> hooks;
-        std::copy_if(seen.begin(), seen.end(), std::back_inserter(hooks),
-                     [](const std::string& l) { return l.rfind("hook 27 ", 0) == 0; });
+        std::copy_if(seen.begin(), seen.end(), std::back_inserter(hooks), StartsWith("hook 27 "));
         ASSERT_EQ(hooks.size(), 2u);
         EXPECT_EQ(hooks[0].substr(0, 25), "hook 27 down result=1 us=");
         EXPECT_EQ(hooks[1].substr(0, 23), "hook 27 up result=1 us=");
@@ -258,9 +252,7 @@ TEST_F(WineHookTest, PauseOpensTheBoxAndTheHookIsServedWhileItIsOpen) {
     std::vector<std::string> seen;
     ASSERT_TRUE(host.Await(IsMessageLine, 2, &seen));
     const auto at = [&](const std::string& prefix) {
-        return std::find_if(seen.begin(), seen.end(),
-                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
-               seen.begin();
+        return std::find_if(seen.begin(), seen.end(), StartsWith(prefix)) - seen.begin();
     };
     const auto size = static_cast<std::ptrdiff_t>(seen.size());
     ASSERT_LT(at("hook 19 down result=1 "), size);
@@ -320,8 +312,7 @@ TEST_F(WineHookTest, WithoutATitledWindowTheKeysAreTakenAllTheSame) {
     EXPECT_EQ(keys, (std::vector<std::string>{"key 65"}));
     // The hook saw all three; no message came.
     std::vector<std::string> seen;
-    ASSERT_TRUE(
-        host.Await([](const std::string& l) { return l.rfind("hook 65 up", 0) == 0; }, 1, &seen));
+    ASSERT_TRUE(host.Await(StartsWith("hook 65 up"), 1, &seen));
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), IsMessageLine), 0);
     EXPECT_EQ(std::count_if(
                   seen.begin(), seen.end(),

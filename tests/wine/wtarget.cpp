@@ -25,12 +25,6 @@
 // harness's openbox (openbox-rc.xml) offers it none when it appears. --box TEXT opens a message
 // box (OK only, caption "vantrel wtarget box") once the window is shown, for tests of how boxes
 // behave beside it. It runs until it is closed or killed.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -40,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "wide_text.h"
 
 namespace {
 
@@ -100,22 +96,32 @@ void ReportButton(const char* what, int button, LPARAM lParam, HWND window) {
     }
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
-
 // Whether the pointer is in the window, as far as it has been told (TrackMouseEvent).
 bool g_pointerInside = false;
 
-int SideButton(WPARAM wParam) {
-    return HIWORD(wParam) == XBUTTON1 ? 8 : 9;
-}
+// The messages of each button, and the number it reports.
+struct ButtonMessages {
+    UINT down, up;
+    int button;
+};
+constexpr ButtonMessages kButtons[] = {
+    {WM_LBUTTONDOWN, WM_LBUTTONUP, 1},  // left
+    {WM_MBUTTONDOWN, WM_MBUTTONUP, 2},  // middle
+    {WM_RBUTTONDOWN, WM_RBUTTONUP, 3},  // right
+    {WM_XBUTTONDOWN, WM_XBUTTONUP, 0},  // a side button, which wParam names: 8 or 9
+};
 
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (const ButtonMessages& b : kButtons) {
+        if (message != b.down && message != b.up) continue;
+        const char* what = message == b.down ? "press" : "release";
+        if (b.button != 0) {
+            ReportButton(what, b.button, lParam, window);
+            return 0;
+        }
+        ReportButton(what, HIWORD(wParam) == XBUTTON1 ? 8 : 9, lParam, window);
+        return TRUE;  // what a window that handles a side button answers
+    }
     switch (message) {
         case WM_MOUSEACTIVATE:
             // Clicks in the window leave the activation where it is. Wine asks the same question,
@@ -123,30 +129,6 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             // taken.
             if (LOWORD(lParam) == HTCLIENT) return MA_NOACTIVATE;
             return MA_ACTIVATE;
-        case WM_LBUTTONDOWN:
-            ReportButton("press", 1, lParam, window);
-            return 0;
-        case WM_LBUTTONUP:
-            ReportButton("release", 1, lParam, window);
-            return 0;
-        case WM_MBUTTONDOWN:
-            ReportButton("press", 2, lParam, window);
-            return 0;
-        case WM_MBUTTONUP:
-            ReportButton("release", 2, lParam, window);
-            return 0;
-        case WM_RBUTTONDOWN:
-            ReportButton("press", 3, lParam, window);
-            return 0;
-        case WM_RBUTTONUP:
-            ReportButton("release", 3, lParam, window);
-            return 0;
-        case WM_XBUTTONDOWN:
-            ReportButton("press", SideButton(wParam), lParam, window);
-            return TRUE;
-        case WM_XBUTTONUP:
-            ReportButton("release", SideButton(wParam), lParam, window);
-            return TRUE;
         case WM_MOUSEMOVE:
             if (!g_pointerInside) {
                 g_pointerInside = true;
@@ -207,7 +189,7 @@ int main(int argc, char** argv) {
     // No frame, so the client area is the window; WS_EX_APPWINDOW makes it a window that the
     // window manager handles (Wine leaves plain pop-ups to itself), which it can activate.
     const HWND window = CreateWindowExW(
-        WS_EX_APPWINDOW, windowClass.lpszClassName, Wide(options.title).c_str(), WS_POPUP,
+        WS_EX_APPWINDOW, windowClass.lpszClassName, WideText(options.title).c_str(), WS_POPUP,
         options.x, options.y, options.width, options.height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -222,7 +204,7 @@ int main(int argc, char** argv) {
 
     if (!options.box.empty()) {
         const int result =
-            MessageBoxW(nullptr, Wide(options.box).c_str(), L"vantrel wtarget box", MB_OK);
+            MessageBoxW(nullptr, WideText(options.box).c_str(), L"vantrel wtarget box", MB_OK);
         Report("box %d", result);
     }
 

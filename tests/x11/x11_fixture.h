@@ -364,29 +364,33 @@ inline std::vector<unsigned long> StackingOrder() {
 // its --startup command once it has finished starting. Its client list on the root window
 // comes earlier, and a window mapped before the end of the start may never be managed. Frames,
 // placement and click-to-focus as usual, but no key bindings, so the program under test gets
-// every global key it asks for.
+// every global key it asks for; or as the rc file `config` says, when one is given.
 class OpenboxWm {
 public:
-    explicit OpenboxWm(milliseconds timeout = milliseconds{20000})
-        : m_config(std::filesystem::temp_directory_path() /
-                   ("vantrel-openbox-" + std::to_string(getpid()) + ".xml")),
-          m_started(std::filesystem::path(m_config).replace_extension(".started")) {
-        std::ofstream(m_config)
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-               "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
-               "  <desktops><number>1</number></desktops>\n"
-               "  <keyboard/>\n"
-               "  <mouse><context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
-               "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context></mouse>\n"
-               "</openbox_config>\n";
+    explicit OpenboxWm(std::filesystem::path config = {},
+                       milliseconds timeout = milliseconds{20000})
+        : m_ownConfig(config.empty()),
+          m_config(m_ownConfig ? TempPath(".xml") : std::move(config)),
+          m_started(TempPath(".started")) {
+        if (m_ownConfig) {
+            std::ofstream(m_config)
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                   "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+                   "  <desktops><number>1</number></desktops>\n"
+                   "  <keyboard/>\n"
+                   "  <mouse><context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
+                   "<action name=\"Focus\"/><action name=\"Raise\"/>"
+                   "</mousebind></context></mouse>\n"
+                   "</openbox_config>\n";
+        }
         std::error_code ignored;
         std::filesystem::remove(m_started, ignored);
         m_process = std::make_unique<ChildProcess>(
             // Its theme comes from the system's data folders, whatever a test made of them.
             std::vector<std::string>{"env", "XDG_DATA_DIRS=/usr/local/share:/usr/share",
-                                     "XDG_CONFIG_DIRS=/etc/xdg", "openbox", "--config-file",
-                                     m_config.string(), "--startup",
+                                     "XDG_CONFIG_DIRS=/etc/xdg", "openbox", "--sm-disable",
+                                     "--config-file", m_config.string(), "--startup",
                                      "touch '" + m_started.string() + "'"});
         m_running = m_process->Started() &&
                     WaitUntil([this] { return std::filesystem::exists(m_started); }, timeout);
@@ -394,15 +398,23 @@ public:
     ~OpenboxWm() {
         m_process.reset();
         std::error_code ignored;
-        std::filesystem::remove(m_config, ignored);
+        if (m_ownConfig) std::filesystem::remove(m_config, ignored);
         std::filesystem::remove(m_started, ignored);
     }
     OpenboxWm(const OpenboxWm&) = delete;
     OpenboxWm& operator=(const OpenboxWm&) = delete;
 
     bool Running() const { return m_running; }
+    // False once it has gone (for messages about a failure).
+    bool StillRunning() { return m_running && !m_process->Wait(milliseconds{0}); }
 
 private:
+    static std::filesystem::path TempPath(const char* extension) {
+        return std::filesystem::temp_directory_path() /
+               ("vantrel-openbox-" + std::to_string(getpid()) + extension);
+    }
+
+    bool m_ownConfig;
     std::filesystem::path m_config;
     std::filesystem::path m_started;
     std::unique_ptr<ChildProcess> m_process;
