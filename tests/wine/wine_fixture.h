@@ -269,10 +269,14 @@ public:
         // about once in a hundred runs); moves inside the window are harmless to repeat, and
         // only the first one that arrives is reported.
         const auto deadline = Clock::now() + timeout;
-        const int x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
-        for (int attempt = 0; !m_ready && Clock::now() < deadline; ++attempt) {
+        // A move onto the place where the pointer already is makes no event, and xdotool's
+        // --sync then waits for one in vain: start one pixel aside if the pointer is there.
+        const int firstAttempt = PointerAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        for (int attempt = firstAttempt; !m_ready && Clock::now() < deadline; ++attempt) {
+            const int x = rect.x + rect.width / 2 + attempt % 2, y = rect.y + rect.height / 2;
             const auto moved =
-                x11test::RunCommand(x11test::SyncMoveTo(x, y), x11test::Remaining(deadline));
+                Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)},
+                        x11test::Remaining(deadline));
             if (!moved || moved->status != 0) break;
             m_ready =
                 m_process
@@ -287,6 +291,16 @@ public:
     }
 
     bool Ready() const { return m_ready; }
+
+    // 1 when the pointer stands on (x, y) now, else 0.
+    static int PointerAt(int x, int y) {
+        const auto where = Xdotool({"getmouselocation", "--shell"});
+        if (!where || where->status != 0) return 0;
+        const std::string& out = where->output;
+        const bool atX = out.find("X=" + std::to_string(x) + "\n") != std::string::npos;
+        const bool atY = out.find("Y=" + std::to_string(y) + "\n") != std::string::npos;
+        return atX && atY ? 1 : 0;
+    }
 
     // The client area on the screen, as the program reported it.
     const Rect& ClientRect() const { return m_clientRect; }
