@@ -87,5 +87,6 @@ int RunProgram(const CommandLine& commandLine, char** argv, TellUser tell) {
     }
     theApp.SetDesktop(std::move(desktop));
     theApp.SetStartOptions(commandLine);
+    // The framework gets the program's name alone: file names are not the toolkit's options.
     return AfxWinMain(1, argv);
 }
