@@ -3,7 +3,6 @@
 # One GoogleTest executable; each of its cases is a CTest test of its own carrying the group
 # label, so slow cases run side by side. Cross-built test programs run whole, through the
 # emulator.
-include(${CMAKE_CURRENT_LIST_DIR}/VantrelGTest.cmake)
 include(GoogleTest)
 
 function(vantrel_test)

@@ -35,8 +35,16 @@ set(VANTREL_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
 # programs, so the presets let the win32 and win64 builds share it (build/wine-template).
 set(VANTREL_WINE_TEMPLATE ${VANTREL_WINE_DIR}/template CACHE PATH
     "Booted Wine prefix the tests copy; made by the wine_template test fixture")
-# Wine's settings for every run: quiet, and no offer to install .NET or the HTML engine.
-set(VANTREL_WINE_ENV WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+# Wine's settings for every run: quiet, no offer to install .NET or the HTML engine, and file
+# names beyond ASCII, which Wine cannot make under the POSIX locale of a bare system.
+set(VANTREL_WINE_ENV WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" LC_ALL=C.UTF-8)
+# Wine writes menu entries and file types into the home of whoever boots a prefix, openbox
+# its log and fontconfig its caches: the prefixes and the end-to-end programs get a home of
+# their own (unit tests have theirs from vantrel_test).
+set(_home ${CMAKE_BINARY_DIR}/test-homes/wine)
+file(MAKE_DIRECTORY ${_home}/home ${_home}/config ${_home}/cache ${_home}/data)
+set(VANTREL_WINE_HOME_ENV "HOME=${_home}/home" "XDG_CONFIG_HOME=${_home}/config"
+    "XDG_CACHE_HOME=${_home}/cache" "XDG_DATA_HOME=${_home}/data" "DBUS_SESSION_BUS_ADDRESS=disabled:")
 
 function(vantrel_wine_test_setup test)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT

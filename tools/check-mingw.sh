@@ -16,9 +16,14 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The one generated header, with the build's default settings.
+# The generated headers, with the build's default settings and the project's version.
 sed -e 's|@VANTREL_LINK_URL_C@|https://vantrel.example.org/|' \
     -e 's|@VANTREL_LINK_LABEL_C@|vantrel.example.org|' res/link_settings.h.in >"$work/link_settings.h"
+version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+IFS=. read -r major minor patch tweak <<<"$version"
+sed -e "s|@PROJECT_VERSION@|$version|" -e "s|@PROJECT_VERSION_MAJOR@|$major|g" \
+    -e "s|@PROJECT_VERSION_MINOR@|$minor|g" -e "s|@PROJECT_VERSION_PATCH@|$patch|g" \
+    -e "s|@PROJECT_VERSION_TWEAK@|$tweak|g" res/version.h.in >"$work/version.h"
 
 includes=(-Icore -Ires -I"$work" -Iplatform/framework -Iplatform/os -Iplatform/input -Ilink -Iui)
 # Portable files only: platform folders (qt/, x11/, posix/, win32/) are not.

@@ -11,7 +11,7 @@ jobs="${JOBS:-$(nproc)}"
 
 tools/deps.sh windows
 for preset in "${presets[@]}"; do
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DVANTREL_BUILD_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 # Tests start their own X servers and Wine prefixes; never let them reach the user's.

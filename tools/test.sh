@@ -14,7 +14,7 @@ for target in "${targets[@]}"; do
   case "$target" in
     linux | asan)
       tools/deps.sh test
-      cmake --preset "$target" >/dev/null
+      cmake --preset "$target" -DVANTREL_BUILD_TESTS=ON >/dev/null
       cmake --build --preset "$target" -j "$(nproc)"
       # Tests start their own X servers; never let them reach the user's display.
       env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset "$target" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))"

@@ -3,9 +3,9 @@
 
 #include <limits>
 
-namespace {
+#include "version.h"
 
-constexpr char kVersion[] = "1.0.0.1";
+namespace {
 
 enum class Option { Help, Version, Run, Interval, Clicks, Minutes, Button, ExitWhenDone };
 
@@ -100,7 +100,7 @@ const std::string& CommandLineUsage() {
 
 const std::string& CommandLineVersion() {
     static const std::string text =
-        std::string("vantrel ") + kVersion +
+        std::string("vantrel ") + VANTREL_VERSION +
         "\n"
         "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>: free software, "
         "NO WARRANTY.\n";

@@ -11,6 +11,7 @@
 
 #include "res_win32_pictures.h"
 #include "resource.h"
+#include "version.h"
 
 namespace {
 
@@ -169,10 +170,13 @@ TEST_F(VersionTest, FixedPartNamesVersionOneZeroZeroOneOfAWindowsProgram) {
     ASSERT_NE(fixed, nullptr);
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+    // The project's version, four numbers of 16 bits each.
+    const DWORD high = VANTREL_VERSION_MAJOR << 16 | VANTREL_VERSION_MINOR;
+    const DWORD low = VANTREL_VERSION_PATCH << 16 | VANTREL_VERSION_TWEAK;
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
     EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(fixed->dwFileFlags, 0u);
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
@@ -196,14 +200,14 @@ TEST_F(VersionTest, OneUsEnglishUnicodeStringBlockWithTheProgramsNames) {
         {L"Comments", L""},
         {L"CompanyName", L""},
         {L"FileDescription", L"Vantrel MFC Application"},
-        {L"FileVersion", L"1, 0, 0, 1"},
+        {L"FileVersion", L"" VANTREL_VERSION_COMMAS},
         {L"InternalName", L"Vantrel"},
         {L"LegalCopyright", L"Copyright (C) 2026"},
         {L"LegalTrademarks", L""},
         {L"OriginalFilename", L"vantrel.exe"},
         {L"PrivateBuild", L""},
         {L"ProductName", L"Vantrel Application"},
-        {L"ProductVersion", L"1, 0, 0, 1"},
+        {L"ProductVersion", L"" VANTREL_VERSION_COMMAS},
         {L"SpecialBuild", L""},
     };
     for (const auto& s : strings) {

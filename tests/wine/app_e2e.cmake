@@ -11,5 +11,6 @@ if(WIN32 AND VANTREL_BUILD_GUI)
                    ${VANTREL_WINE_TEMPLATE} ${VANTREL_WINE_DIR}/e2e/app
                    $<TARGET_FILE:vantrel_wtarget>)
   set_tests_properties(app_e2e PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template
-                       TIMEOUT 300 ENVIRONMENT VANTREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR})
+                       TIMEOUT 300 ENVIRONMENT
+                       "${VANTREL_WINE_ENV};${VANTREL_WINE_HOME_ENV};VANTREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}")
 endif()

@@ -17,6 +17,8 @@ if(WIN32)
   set_tests_properties(wine_unit_start PROPERTIES FIXTURES_SETUP wine_unit
                        FIXTURES_REQUIRED wine_template TIMEOUT 120)
   set_tests_properties(wine_unit_stop PROPERTIES FIXTURES_CLEANUP wine_unit)
+  set_tests_properties(wine_template wine_e2e_sweep wine_unit_start wine_unit_stop PROPERTIES
+                       ENVIRONMENT "${VANTREL_WINE_ENV};${VANTREL_WINE_HOME_ENV}")
 endif()
 
 # End-to-end tests under Wine (label wine): test programs built natively from tests/wine/host
@@ -39,7 +41,7 @@ if(WIN32)
     if(NOT E_TIMEOUT)
       set(E_TIMEOUT 300)
     endif()
-    set(env ${VANTREL_WINE_ENV} VANTREL_WINE_TEMPLATE=${VANTREL_WINE_TEMPLATE}
+    set(env ${VANTREL_WINE_ENV} ${VANTREL_WINE_HOME_ENV} VANTREL_WINE_TEMPLATE=${VANTREL_WINE_TEMPLATE}
             VANTREL_WINE_SCRATCH=${VANTREL_WINE_DIR}/e2e)
     foreach(program ${E_PROGRAMS})
       string(REPLACE "=" ";" pair ${program})

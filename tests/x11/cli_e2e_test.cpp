@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program_window.h"
+#include "version.h"
 #include "x11_fixture.h"
 
 using namespace std::chrono_literals;
@@ -20,6 +21,7 @@ using x11test::Ok;
 using x11test::OpenboxWm;
 using x11test::ProgramWindow;
 using x11test::RunCommand;
+using x11test::WindowFocus;
 using x11test::XTargetWindow;
 using x11test::XvfbServer;
 namespace fs = std::filesystem;
@@ -98,10 +100,11 @@ protected:
 TEST_P(CommandLineEndToEnd, RunWithAClickLimitClicksTheFilesPointsThenStaysOpenAndIdle) {
     const std::string file = WritePoints({{100, 200}, {150, 250}});
     ProgramWindow program(VANTREL_PROGRAM_PATH, kTitle,
-                          {"--run", file, "--clicks", "3", "--interval", "20"});
+                          {"--run", file, "--clicks", "3", "--interval", "20"}, {},
+                          WindowFocus::Leave);
     ASSERT_TRUE(program.Ready());
-    EXPECT_EQ(Presses(3), (std::vector<std::string>{"press 1 100 200", "press 1 150 250",
-                                                    "press 1 100 200"}));
+    EXPECT_EQ(Presses(3),
+              (std::vector<std::string>{"press 1 100 200", "press 1 150 250", "press 1 100 200"}));
     // The limit ended the run: no fourth click, and the window is still there.
     EXPECT_TRUE(PressesWithin(300ms).empty());
     EXPECT_FALSE(x11test::FindWindow(kTitle).empty());
@@ -110,10 +113,12 @@ TEST_P(CommandLineEndToEnd, RunWithAClickLimitClicksTheFilesPointsThenStaysOpenA
 
 TEST_P(CommandLineEndToEnd, ExitWhenDoneEndsTheProgramWithZeroAfterItsClicks) {
     const std::string file = WritePoints({{120, 300}});
-    ProgramWindow program(VANTREL_PROGRAM_PATH, kTitle,
-                          {"--run=" + file, "--clicks=2", "--interval=300", "--button", "right",
-                           "--exit-when-done"});
-    ASSERT_TRUE(program.Ready() || program.Process().Wait(0ms).has_value());
+    // Two periods of a second: time enough to see the window before the program ends.
+    ProgramWindow program(
+        VANTREL_PROGRAM_PATH, kTitle,
+        {"--run=" + file, "--clicks=2", "--interval=1000", "--button", "right", "--exit-when-done"},
+        {}, WindowFocus::Leave);
+    ASSERT_TRUE(program.Ready());
     EXPECT_EQ(Presses(2), (std::vector<std::string>{"press 3 120 300", "press 3 120 300"}));
     EXPECT_EQ(program.Process().Wait(10s), std::optional<int>(0));
 }
@@ -131,7 +136,7 @@ TEST(CommandLineAnswers, HelpVersionAndMistakesAnswerWithoutAWindow) {
     const auto version = RunCommand({VANTREL_PROGRAM_PATH, "--version"}, 10s);
     ASSERT_TRUE(version);
     EXPECT_EQ(version->status, 0);
-    EXPECT_EQ(version->output.rfind("vantrel 1.0.0.1\n", 0), 0u);
+    EXPECT_EQ(version->output.rfind(std::string("vantrel ") + VANTREL_VERSION + "\n", 0), 0u);
     const auto wrong = RunCommand({VANTREL_PROGRAM_PATH, "--interval", "5"}, 10s);
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 2);

@@ -134,17 +134,22 @@ inline DuRect ControlRect(int id) {
     return DuRect{};
 }
 
+// Whether a test takes the focus for the program's window once it has come up. A program
+// started with --run clicks at once, and under a window manager a clicked window takes the
+// focus: a test of such a run leaves the focus where it is, since nothing can hold it.
+enum class WindowFocus { Take, Leave };
+
 class ProgramWindow {
 public:
-
     // `whileWaiting` runs between the looks for the window, e.g. to answer a start-up box.
     ProgramWindow(const std::string& program, const std::string& title,
                   const std::vector<std::string>& args = {},
-                  const std::function<void()>& whileWaiting = {})
+                  const std::function<void()>& whileWaiting = {},
+                  WindowFocus focus = WindowFocus::Take)
         : m_process(Argv(program, args)) {
         if (!WaitUntil([&] { return !(m_id = FindWindow(title)).empty(); }, milliseconds{20000},
                        whileWaiting) ||
-            !Activate(m_id)) {
+            (focus == WindowFocus::Take && !Activate(m_id))) {
             m_id.clear();
             return;
         }
@@ -198,7 +203,9 @@ std::ostream& operator<<(std::ostream& os, const Press& p) {
 inline void Focus(const std::string& window) {
     ASSERT_TRUE(Activate(window));
 }
-inline void Key(const std::string& key) { ASSERT_TRUE(Ok({"xdotool", "key", key})); }
+inline void Key(const std::string& key) {
+    ASSERT_TRUE(Ok({"xdotool", "key", key}));
+}
 
 // SPACE with the pointer on (x, y): a capture, when the main window has the focus. The program
 // reads the pointer when it serves the key, which may be late: the capture is done once the

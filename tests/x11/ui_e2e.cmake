@@ -15,7 +15,7 @@ endif()
 if(TARGET vantrel)
   vantrel_test(NAME cli_e2e_test LABEL x11 TIMEOUT 120
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_e2e_test.cpp
-    LIBS vantrel_res X11::X11 GTest::gtest_main)
+    LIBS vantrel_res vantrel_version X11::X11 GTest::gtest_main)
   target_compile_definitions(cli_e2e_test PRIVATE
     VANTREL_XTARGET_PATH="$<TARGET_FILE:vantrel_xtarget>"
     VANTREL_PROGRAM_PATH="$<TARGET_FILE:vantrel>")
