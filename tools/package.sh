@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in a fresh build/package with Debian's build flags
 # (hardening on), then checks it with lintian: an error fails, warnings are shown.
-# Usage: tools/package.sh
+# Installs what is missing (tools/deps.sh package). Usage: tools/package.sh
 # Makes build/package/vantrel_<version>_<arch>.deb and its -dbgsym .ddeb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+tools/deps.sh package
 for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps dpkg-parsechangelog lintian rsvg-convert \
             objcopy readelf file; do
     command -v "$tool" >/dev/null || { echo "package.sh: $tool is missing (tools/deps.sh package)" >&2; exit 1; }
