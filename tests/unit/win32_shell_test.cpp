@@ -122,9 +122,16 @@ TEST_F(ShellOpenTest, OpensADocumentWithTheRegisteredProgram) {
 }
 
 TEST_F(ShellOpenTest, TellsWhyNothingOpened) {
-    EXPECT_EQ(AwaitAnswer(StartShellOpen(PathIn("missing.vantreltest").c_str())), 2);
-    EXPECT_EQ(AwaitAnswer(StartShellOpen("vantrel-no-such-scheme:page")), 31);
-    EXPECT_EQ(AwaitAnswer(StartShellOpen(nullptr)), 2);
+    // A shell that has not answered within the wait counts as showing the document, and with
+    // every core busy Wine's takes seconds to find that nothing opens a kind: here the wait
+    // is long enough for the shell's own answer.
+    const auto open = [](const char* target) {
+        return AwaitAnswer(StartShellOpen(target, std::chrono::seconds(60)),
+                           std::chrono::seconds(90));
+    };
+    EXPECT_EQ(open(PathIn("missing.vantreltest").c_str()), 2);
+    EXPECT_EQ(open("vantrel-no-such-scheme:page"), 31);
+    EXPECT_EQ(open(nullptr), 2);
     EXPECT_FALSE(win32test::FileExists(RecordPath()));
 }
 

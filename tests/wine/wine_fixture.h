@@ -248,45 +248,29 @@ class WineTarget {
 public:
     WineTarget(const std::string& program, const std::string& title, const Rect& rect,
                const std::vector<std::string>& extraArgs = {}, milliseconds timeout = 30s)
-        : m_title(title), m_process(Argv(program, title, rect, extraArgs)) {
-        const auto ready = m_process.ReadLineMatching(StartsWith("ready "), timeout);
-        if (!ready) return;
-        long long hwnd = 0;
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (std::sscanf(ready->c_str(), "ready %lld %d %d %d %d", &hwnd, &left, &top, &right,
-                        &bottom) != 5) {
-            return;
-        }
-        m_clientRect = Rect{left, top, right - left, bottom - top};
-        // Shown on the Win32 side; clicks need the X window mapped, and where the window
-        // manager has put it.
-        m_window = WaitForWindow(title, timeout);
-        if (m_window.empty() ||
-            !WaitUntil([&] { return WindowGeometry(m_window) == rect; }, timeout)) {
-            return;
-        }
-        // Under load the first pointer event of a new window sometimes never reaches it (seen
-        // about once in a hundred runs); moves inside the window are harmless to repeat, and
-        // only the first one that arrives is reported.
-        const auto deadline = Clock::now() + timeout;
-        // A move onto the place where the pointer already is makes no event, and xdotool's
-        // --sync then waits for one in vain: start one pixel aside if the pointer is there.
-        const int firstAttempt = PointerAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        for (int attempt = firstAttempt; !m_ready && Clock::now() < deadline; ++attempt) {
-            const int x = rect.x + rect.width / 2 + attempt % 2, y = rect.y + rect.height / 2;
-            const auto moved =
-                Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)},
-                        x11test::Remaining(deadline));
-            if (!moved || moved->status != 0) break;
-            m_ready =
-                m_process
-                    .ReadLineMatching(StartsWith("enter "),
-                                      std::min(milliseconds{2000}, x11test::Remaining(deadline)))
-                    .has_value();
-            if (m_ready && attempt > 0) {
-                std::fprintf(stderr, "note: %s saw the pointer after %d moves\n", title.c_str(),
-                             attempt + 1);
+        : m_title(title) {
+        // With every core busy, one window in a few dozen never gets a pointer event from
+        // Wine, however often the pointer comes and goes (seen under stress-ng, never on a
+        // quiet machine); the next window of the same session does. Such a window is not yet
+        // the target the tests need: it is closed and the program started again.
+        constexpr int kLaunches = 3;
+        for (int launch = 1; launch <= kLaunches; ++launch) {
+            m_process.emplace(Argv(program, title, rect, extraArgs));
+            const Start start = Launch(rect, timeout);
+            if (start == Start::Ready) {
+                m_ready = true;
+                if (launch > 1)
+                    std::fprintf(stderr, "note: %s started %d times\n", title.c_str(), launch);
+                return;
             }
+            if (start == Start::Failed) return;
+            if (launch == kLaunches) {
+                Fail("the pointer moved onto it was never seen there, in " +
+                     std::to_string(kLaunches) + " starts");
+                return;
+            }
+            m_process.reset();
+            WaitUntil([&] { return FindWindowNow(title).empty(); }, 10s);
         }
     }
 
@@ -305,7 +289,7 @@ public:
     // The client area on the screen, as the program reported it.
     const Rect& ClientRect() const { return m_clientRect; }
     const std::string& Window() const { return m_window; }
-    ChildProcess& Output() { return m_process; }
+    ChildProcess& Output() { return *m_process; }
 
     // Asks the window manager to activate the window and waits until it has the focus on both
     // sides: Wine's (the target's "focus" line) and the X server's (openbox's active window,
@@ -314,13 +298,76 @@ public:
         const auto deadline = Clock::now() + timeout;
         const auto r = Xdotool({"windowactivate", m_window});  // --sync fails before any focus
         if (!r) return false;
-        const auto focused = m_process.ReadLineMatching(
+        const auto focused = m_process->ReadLineMatching(
             [](const std::string& l) { return l == "focus"; }, x11test::Remaining(deadline));
         return focused &&
                WaitUntil([&] { return ActiveWindow() == m_window; }, x11test::Remaining(deadline));
     }
 
 private:
+    enum class Start { Ready, Deaf, Failed };
+
+    // Waits for the started program's window and moves the pointer onto it: Deaf when the
+    // window is there but the pointer is never seen in it.
+    Start Launch(const Rect& rect, milliseconds timeout) {
+        const auto ready = m_process->ReadLineMatching(StartsWith("ready "), timeout);
+        if (!ready) {
+            Fail("the program never said it was ready");
+            return Start::Failed;
+        }
+        long long hwnd = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (std::sscanf(ready->c_str(), "ready %lld %d %d %d %d", &hwnd, &left, &top, &right,
+                        &bottom) != 5) {
+            Fail("the program said \"" + *ready + "\"");
+            return Start::Failed;
+        }
+        m_clientRect = Rect{left, top, right - left, bottom - top};
+        // Shown on the Win32 side; clicks need the X window mapped, and where the window
+        // manager has put it.
+        m_window = WaitForWindow(m_title, timeout);
+        if (m_window.empty()) {
+            Fail("its X window never showed");
+            return Start::Failed;
+        }
+        if (!WaitUntil([&] { return WindowGeometry(m_window) == rect; }, timeout)) {
+            Fail("its X window is not where it was asked to be");
+            return Start::Failed;
+        }
+        // Under load the first pointer event of a new window sometimes never reaches it (seen
+        // about once in a hundred runs); moves inside the window are harmless to repeat, and
+        // only the first one that arrives is reported.
+        const auto deadline = Clock::now() + std::min(timeout, milliseconds{10000});
+        // A move onto the place where the pointer already is makes no event, and xdotool's
+        // --sync then waits for one in vain: start one pixel aside if the pointer is there.
+        const int firstAttempt = PointerAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        for (int attempt = firstAttempt; Clock::now() < deadline; ++attempt) {
+            const int x = rect.x + rect.width / 2 + attempt % 2, y = rect.y + rect.height / 2;
+            const auto moved =
+                Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)},
+                        x11test::Remaining(deadline));
+            if (!moved || moved->status != 0) break;
+            const bool seen =
+                m_process
+                    ->ReadLineMatching(StartsWith("enter "),
+                                       std::min(milliseconds{2000}, x11test::Remaining(deadline)))
+                    .has_value();
+            if (seen) {
+                if (attempt > 0) {
+                    std::fprintf(stderr, "note: %s saw the pointer after %d moves\n",
+                                 m_title.c_str(), attempt + 1);
+                }
+                return Start::Ready;
+            }
+        }
+        return Start::Deaf;
+    }
+
+    // Why the target is not ready, for the test's output.
+    void Fail(const std::string& why) const {
+        std::fprintf(stderr, "target \"%s\" not ready: %s\n", m_title.c_str(), why.c_str());
+    }
+
     static std::vector<std::string> Argv(const std::string& program, const std::string& title,
                                          const Rect& r, const std::vector<std::string>& extra) {
         std::vector<std::string> argv = {"wine",
@@ -335,7 +382,7 @@ private:
     }
 
     std::string m_title;
-    ChildProcess m_process;
+    std::optional<ChildProcess> m_process;
     Rect m_clientRect{0, 0, 0, 0};
     std::string m_window;
     bool m_ready = false;
