@@ -93,6 +93,7 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP  # and on a signal too: no root is left mounted
 
 # Unpacks the base, adds the user with passwordless sudo and a clone of the commit in the
 # user's home. Sets `root`.
@@ -166,4 +167,33 @@ note "tools/test.sh passed"
 home_after=$(chroot "$root" find "/home/$user" -path "/home/$user/vantrel" -prune -o -print | sort)
 written=$(comm -13 <(echo "$home_before") <(echo "$home_after") | head -n 20)
 [[ -z "$written" ]] || fail "the tests wrote into the user's home: $(echo $written)"
+
+# The README's other routes in the same root: the package, and the CMake install and
+# uninstall with the commands that tell the desktop.
+routes='
+  set -e
+  tools/package.sh >package.log 2>&1 || { tail -n 30 package.log; echo "tools/package.sh failed"; exit 1; }
+  tools/deps.sh install
+  sudo cmake --install build/linux >/dev/null
+  tell() {
+    sudo update-desktop-database /usr/local/share/applications
+    sudo update-mime-database /usr/local/share/mime
+    sudo gtk-update-icon-cache -q -f -t /usr/local/share/icons/hicolor
+  }
+  tell
+  head -c 8000 /dev/zero >/tmp/points.XYF
+  type=$(xdg-mime query filetype /tmp/points.XYF)
+  [ "$type" = application/x-vantrel-points ] || { echo "installed, an .XYF file is $type"; exit 1; }
+  opener=$(xdg-mime query default application/x-vantrel-points)
+  [ "$opener" = org.example.Vantrel.desktop ] || { echo "installed, .XYF opens with \"$opener\""; exit 1; }
+  sudo xargs -d "\n" rm -f <build/linux/install_manifest.txt
+  sudo rmdir /usr/local/share/vantrel /usr/local/share/doc/vantrel
+  tell
+  type=$(xdg-mime query filetype /tmp/points.XYF)
+  [ "$type" != application/x-vantrel-points ] || { echo "uninstalled, .XYF is still known"; exit 1; }
+  while read -r file; do [ ! -e "$file" ] || { echo "uninstalled, $file is left"; exit 1; }; done \
+    <build/linux/install_manifest.txt
+'
+as_user "$routes" || fail "the package or the CMake install and uninstall (the reason is above)"
+note "the package builds; the CMake install and uninstall work"
 note "all passed"

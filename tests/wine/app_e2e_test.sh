@@ -91,6 +91,8 @@ check() {
     passed=$((passed + 1))
   else
     echo "FAIL $name"
+    # What a failure after the program's end means is different: say so.
+    [[ -n "${program:-}" ]] && program_gone && echo "  (the program has ended)"
     failed=$((failed + 1))
   fi
 }
