@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "Vantrel needs an X11 display: DISPLAY is not set. Start it from a desktop session" >&2
   echo "(on Wayland, under XWayland), or on a virtual display:" >&2
-  echo "  sudo apt-get install --no-install-recommends xvfb xauth && xvfb-run -a $0" >&2
+  echo "  sudo apt-get update && sudo apt-get install --no-install-recommends xvfb xauth &&" >&2
+  echo "  xvfb-run -a $0" >&2
   exit 1
 fi
 tools/deps.sh build
