@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "wide_text.h"
 #include "win32_shell.h"
@@ -124,24 +123,44 @@ struct ShellAnswer {
     std::atomic<int> result{0};
 };
 
+// What the asking thread is given; it owns it.
+struct ShellRequest {
+    std::shared_ptr<ShellAnswer> answer;
+    std::wstring target;
+    int showCmd;
+};
+
+DWORD WINAPI AskShell(void* parameter) {
+    const std::unique_ptr<ShellRequest> request(static_cast<ShellRequest*>(parameter));
+    // Shell extensions that handle the verb may be COM objects.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto result = reinterpret_cast<std::intptr_t>(ShellExecuteW(
+        nullptr, L"open", request->target.c_str(), nullptr, nullptr, request->showCmd));
+    if (SUCCEEDED(com)) CoUninitialize();
+    // Failures are 32 or less; a success is some value above, kept when it fits.
+    request->answer->result = result > INT_MAX ? kLaunchStarted : static_cast<int>(result);
+    request->answer->done = true;
+    return 0;
+}
+
 // ShellExecuteW can take its time (it may ask a running browser by DDE, or load a shell
 // extension), so it runs on a thread of its own and the window's thread polls its answer.
+// The thread is the system's own (CreateThread): a C++ thread of the posix thread model,
+// started while the previous one was still ending, has been seen under Wine never to run.
 class ShellOpening final : public PendingLaunch {
 public:
     ShellOpening(std::wstring target, int showCmd, std::chrono::milliseconds wait)
         : m_answer(std::make_shared<ShellAnswer>()),
           m_deadline(std::chrono::steady_clock::now() + wait) {
-        std::thread([answer = m_answer, target = std::move(target), showCmd] {
-            // Shell extensions that handle the verb may be COM objects.
-            const HRESULT com =
-                CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-            const auto result = reinterpret_cast<std::intptr_t>(
-                ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, showCmd));
-            if (SUCCEEDED(com)) CoUninitialize();
-            // Failures are 32 or less; a success is some value above, kept when it fits.
-            answer->result = result > INT_MAX ? kLaunchStarted : static_cast<int>(result);
-            answer->done = true;
-        }).detach();
+        auto request =
+            std::make_unique<ShellRequest>(ShellRequest{m_answer, std::move(target), showCmd});
+        const HANDLE thread = CreateThread(nullptr, 0, AskShell, request.get(), 0, nullptr);
+        if (thread == nullptr) {
+            m_result = 0;  // the shell's own answer when the system is out of resources
+            return;
+        }
+        request.release();
+        CloseHandle(thread);
     }
 
     std::optional<int> Poll() override {
