@@ -80,13 +80,18 @@ fi
 # --- a root per command -------------------------------------------------------------------------
 roots=()
 xvfb_pid=
+# kill_inside ROOT [SIGNAL]: every process whose root is ROOT.
+kill_inside() {
+  for proc in /proc/[0-9]*; do
+    [[ "$(readlink "$proc/root" 2>/dev/null)" == "$1" ]] && kill "-${2:-TERM}" "${proc#/proc/}" 2>/dev/null
+  done
+  return 0
+}
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
   for root in "${roots[@]}"; do
     # Whatever still runs inside (a Wine server, an Xvfb of a test) ends before the unmount.
-    for proc in /proc/[0-9]*; do
-      [[ "$(readlink "$proc/root" 2>/dev/null)" == "$root" ]] && kill -9 "${proc#/proc/}" 2>/dev/null
-    done
+    kill_inside "$root" KILL
     umount -R -l "$root/tmp" "$root/dev" "$root/sys" "$root/proc" 2>/dev/null
     rm -rf --one-file-system "$root"
   done
@@ -153,9 +158,7 @@ if [[ -z "$window" ]]; then
 fi
 note "tools/run.sh: the main window mapped"
 kill "$run_pid" 2>/dev/null
-for proc in /proc/[0-9]*; do
-  [[ "$(readlink "$proc/root" 2>/dev/null)" == "$root" ]] && kill "${proc#/proc/}" 2>/dev/null
-done
+kill_inside "$root"
 wait "$run_pid" 2>/dev/null || true
 
 # tools/test.sh: installs what it needs, builds, and passes every group.
