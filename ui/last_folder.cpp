@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <istream>
 #include <optional>
 #include <random>
 
@@ -28,23 +28,14 @@ std::string Home(const UserFolders& env) {
     return "";
 }
 
-// The whole file less its one closing newline, so that any folder name
-// (even one with a newline in it) comes back as it was written.
+// The file's first bytes, as many as a path can be and its newline, and one more: a file
+// holding more is no path, however large it is.
 std::optional<std::string> ReadRemembered(const fs::path& file) {
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return std::nullopt;
-    std::string text;
-    try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return std::nullopt;
-        // A read error makes the stream iterator throw, not stop.
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (!IsAbsolute(text)) return std::nullopt;
-    return text;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return ReadRememberedFolder(in);
 }
 
 // A name no other copy of the program writes at the same time.
@@ -57,6 +48,16 @@ fs::path TemporaryBeside(const fs::path& file) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadRememberedFolder(std::istream& in) {
+    std::string text(kLongestPathBytes + 2, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return std::nullopt;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.size() > kLongestPathBytes || !IsAbsolute(text)) return std::nullopt;
+    return text;
+}
 
 UserFolders CurrentUserFolders() {
     return {Env("XDG_CONFIG_HOME"), Env("HOME"), Env("APPDATA"), Env("USERPROFILE")};

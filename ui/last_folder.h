@@ -7,7 +7,19 @@
 // write it is silently ignored.
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
 #include <string>
+
+#ifdef _WIN32
+// The longest path Windows takes (32767 UTF-16 units), in UTF-8.
+constexpr std::size_t kLongestPathBytes = 32767 * 3;
+#else
+#include <climits>
+// The longest path the system takes, less the C string's closing zero.
+constexpr std::size_t kLongestPathBytes = PATH_MAX - 1;
+#endif
 
 // The environment values the paths are made of; empty when unset.
 struct UserFolders {
@@ -27,6 +39,10 @@ std::string LastFolderFile(const UserFolders& env);
 // neither is known).
 std::string InitialFolder(const UserFolders& env);
 std::string InitialFolder();
+
+// The folder the file's content names: a path of at most kLongestPathBytes and one
+// closing newline, of which no more than that is read. Nothing for anything else.
+std::optional<std::string> ReadRememberedFolder(std::istream& in);
 
 // Remembers the folder that `filePath` lies in (made absolute) for the next run.
 void RememberFileFolder(const UserFolders& env, const std::string& filePath);

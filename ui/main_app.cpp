@@ -71,7 +71,7 @@ int RunProgram(const CommandLine& commandLine, char** argv, TellUser tell) {
     switch (commandLine.action) {
         case CommandLine::Action::Help:
         case CommandLine::Action::Version:
-            tell(StartNotice::Info, commandLine.message);
+            if (!tell(StartNotice::Info, commandLine.message)) return EXIT_FAILURE;
             return commandLine.exitCode;
         case CommandLine::Action::Error:
             tell(StartNotice::Error, commandLine.message);

@@ -33,12 +33,14 @@ private:
 
 extern CMainApp theApp;
 
-// How the start tells its user a text of whole lines while there is no window.
+// How the start tells its user a text of whole lines while there is no window; false when
+// the text could not be told (e.g. standard output is a full disk), which it has said.
 enum class StartNotice { Info, Error };
-using TellUser = void (*)(StartNotice kind, const std::string& text);
+using TellUser = bool (*)(StartNotice kind, const std::string& text);
 
 // The program once its command line is read: --help, --version and mistakes
-// are answered through `tell` and end with the command line's exit status;
+// are answered through `tell` and end with the command line's exit status (1 when an
+// answer could not be told);
 // otherwise the desktop is opened and the window framework runs, given only
 // argv[0], the program's name (file names are not the toolkit's options).
 int RunProgram(const CommandLine& commandLine, char** argv, TellUser tell);

@@ -58,6 +58,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
 
+// The exit status of a program whose X display went away under it (X11 only).
+constexpr int kExitDisplayLost = 3;
+
 // Supplied by the backend: the program's entry, which makes the GUI
 // application, runs theApp's InitInstance (and the message loop if it
 // answered TRUE), then ExitInstance. Returns the exit code.

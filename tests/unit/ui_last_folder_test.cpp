@@ -2,10 +2,14 @@
 // The remembered folder of the point files, on real files in a sandbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <streambuf>
 
 #include "last_folder.h"
 
@@ -177,6 +181,49 @@ TEST_F(LastFolderTest, FailuresToWriteAreSilent) {
     RememberFileFolder(UserFolders{}, (folder / "a.XYF").u8string());
     RememberFileFolder(env, "");
     EXPECT_EQ(InitialFolder(env), env.home);
+}
+
+// An endless stream of '/' that counts what is taken from it: a path that never ends.
+class EndlessSlashes : public std::streambuf {
+public:
+    EndlessSlashes() { std::fill(std::begin(m_chunk), std::end(m_chunk), '/'); }
+    std::size_t taken = 0;
+
+protected:
+    int_type underflow() override {
+        setg(m_chunk, m_chunk, m_chunk + sizeof m_chunk);
+        taken += sizeof m_chunk;
+        return traits_type::to_int_type('/');
+    }
+
+private:
+    char m_chunk[512];
+};
+
+// The file is read no further than a path can go, so a huge or endless one costs nothing.
+TEST(RememberedFolderContent, IsReadNoFurtherThanAPathCanBe) {
+    EndlessSlashes endless;
+    std::istream in(&endless);
+    EXPECT_EQ(ReadRememberedFolder(in), std::nullopt);
+    EXPECT_LE(endless.taken, kLongestPathBytes + 2 + 512);
+
+    const std::string longest = "/" + std::string(kLongestPathBytes - 1, 'a');
+    struct Case {
+        const char* name;
+        std::string content;
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"TheLongestPath", longest + "\n", longest},
+        {"TheLongestPathWithoutNewline", longest, longest},
+        {"OneByteLonger", longest + "a\n", std::nullopt},
+        {"ANewlineInTheName", "/tmp/a\nb\n", std::string("/tmp/a\nb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream content(c.content);
+        EXPECT_EQ(ReadRememberedFolder(content), c.folder);
+    }
 }
 
 }  // namespace

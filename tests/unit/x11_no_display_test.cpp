@@ -30,14 +30,15 @@ std::string DeadDisplay() {
 
 TEST(X11WithoutDisplay, InputAndKeysFailWithTheSameClearText) {
     const std::string dead = DeadDisplay();
+    const std::string kNeeds = "Vantrel needs an X11 display (on Wayland, through XWayland).";
     struct Case {
         const char* display;  // null: DISPLAY unset
         std::string expected;
     };
     const Case cases[] = {
-        {nullptr, "Cannot open display: DISPLAY is not set."},
-        {"", "Cannot open display: DISPLAY is not set."},
-        {dead.c_str(), "Cannot open display \"" + dead + "\"."},
+        {nullptr, "Cannot open display: DISPLAY is not set. " + kNeeds},
+        {"", "Cannot open display: DISPLAY is not set. " + kNeeds},
+        {dead.c_str(), "Cannot open display \"" + dead + "\". " + kNeeds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display != nullptr ? c.display : "(unset)");

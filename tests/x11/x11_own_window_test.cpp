@@ -126,21 +126,26 @@ void SendUserMessage(CWnd& window, long message, long wParam) {
     XCloseDisplay(display);
 }
 
-TEST_F(OwnWindowTest, AnotherCopysMessagesReachOurDialogButNoOtherCommands) {
+TEST_F(OwnWindowTest, AnotherCopysMessagesAreNeitherCommandsNorASecondPress) {
     KeysDialog dialog;
     bool stillOpen = false;
     RunDialog(dialog, [&](KeysDialog& open) {
         KeyboardHook* ours = InstallKeyboardHook(kTitle, nullptr);
         ASSERT_NE(ours, nullptr);
         m_hooks.push_back(ours);
-        // Any client may send such a message; only the keys' two messages are taken from it.
+        // Any client may send such a message; none but the keys' two messages may come from
+        // it, and our hook hears the keys itself, so another copy's word of a press is the
+        // second word of it.
         SendUserMessage(open, WM_COMMAND, IDCANCEL);
         SendUserMessage(open, UM_PAUSE, 1);
-        EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return open.m_received.size() >= 1; }, 10000));
+        Type("Pause");
+        EXPECT_TRUE(FrameworkTest::PumpUntil([&] { return open.m_received.size() >= 2; }, 10000));
+        EXPECT_FALSE(FrameworkTest::PumpUntil([&] { return open.m_received.size() > 2; }, 500));
         stillOpen = open.IsModalRunning();
     });
 
-    EXPECT_EQ(dialog.m_received, (std::vector<UINT>{UM_PAUSE}));
+    // The press and the release of the one key typed.
+    EXPECT_EQ(dialog.m_received, (std::vector<UINT>{UM_PAUSE, UM_PAUSE}));
     EXPECT_TRUE(stillOpen) << "a foreign WM_COMMAND closed the dialog";
 }
 

@@ -23,9 +23,9 @@ std::vector<std::string> Arguments() {
     return args;
 }
 
-void Answer(StartNotice kind, const std::string& text) {
+bool Answer(StartNotice kind, const std::string& text) {
     const UINT icon = kind == StartNotice::Info ? MB_ICONINFORMATION : MB_ICONERROR;
-    MessageBoxW(nullptr, WideText(text).c_str(), L"vantrel", MB_OK | icon);
+    return MessageBoxW(nullptr, WideText(text).c_str(), L"vantrel", MB_OK | icon) != 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ std::string DisplayNameText() {
 
 std::string CannotOpenDisplayText() {
     const std::string name = DisplayNameText();
-    if (name.empty()) return "Cannot open display: DISPLAY is not set.";
-    return "Cannot open display \"" + name + "\".";
+    const std::string cannot = name.empty() ? "Cannot open display: DISPLAY is not set."
+                                            : "Cannot open display \"" + name + "\".";
+    return cannot + " " + kNeedsX11Text;
 }

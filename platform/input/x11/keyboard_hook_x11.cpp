@@ -4,9 +4,11 @@
 // Each key code is grabbed on every root window in every modifier combination; where a grab
 // with AnyModifier fails whole, because another client (a window manager, typically) holds
 // some combination, in each combination on its own. A grab keeps the key from every other client,
-// this program's own Qt connection as well. Where another client holds a combination, the key is
-// listened to instead through XInput 2 raw key events, which need no grab: it still stops or pauses
-// the run, but the holder receives it too.
+// this program's own Qt connection as well. The keys are also always listened to through XInput 2
+// raw key events, which need no grab and arrive whatever another client grabs: a combination
+// (a window manager's), or the whole keyboard (a menu, a launcher, a screen locker). The key
+// still stops or pauses the run then, but the holder receives it too. A press that both a grab
+// and the listener report is one press.
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -329,13 +331,10 @@ void GrabEveryCombination(KeyboardHook& hook) {
     }
 }
 
-// Raw key events from every keyboard, selected on the root window where some combination of a
-// key is held elsewhere. Raw events reach every client that selects them (XInput 2.1 on).
-void ListenWhereHeld(KeyboardHook& hook) {
-    const bool anyHeld =
-        std::any_of(hook.codes.begin(), hook.codes.end(),
-                    [](const KeyboardHook::Code& code) { return code.held.any(); });
-    if (!anyHeld) return;
+// Raw key events from every keyboard, selected on the root window from start-up to exit. Raw
+// events reach every client that selects them (XInput 2.1 on), even while another client holds
+// an active grab of the whole keyboard, which no passive grab of ours outlasts.
+void ListenToRawKeys(KeyboardHook& hook) {
     int event = 0;
     int error = 0;
     if (!XQueryExtension(hook.display, "XInputExtension", &hook.xiOpcode, &event, &error)) return;
@@ -354,8 +353,8 @@ void ListenWhereHeld(KeyboardHook& hook) {
     if (!trap.Sync().empty()) return;
     std::vector<unsigned> listened;
     for (KeyboardHook::Code& code : hook.codes) {
-        code.listened = code.held.any();
-        if (code.listened) listened.push_back(code.code);
+        code.listened = true;
+        listened.push_back(code.code);
     }
     hook.ownKeysFilter = std::make_unique<ListenedKeysFilter>(std::move(listened));
     QCoreApplication::instance()->installNativeEventFilter(hook.ownKeysFilter.get());
@@ -409,7 +408,7 @@ KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSende
     auto hook = std::make_unique<KeyboardHook>(display, windowTitle, std::move(sendToOwnWindow));
     FindKeyCodes(*hook, failures);
     GrabEveryCombination(*hook);
-    ListenWhereHeld(*hook);
+    ListenToRawKeys(*hook);
     ReportLosses(*hook, failures);
     WatchConnection(*hook);
     return hook.release();
