@@ -225,6 +225,12 @@ void CMainDlg::OnStart() {
 }
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
+    // A click that would wait for a frozen pointer is left for a later tick, as a late timer
+    // leaves it, so that ESC and Pause are served meanwhile.
+    if (nIDEvent == IDT_RUN && m_run.m_bRunning && m_desktop.ClickWouldWait()) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
     m_run.Tick(static_cast<unsigned>(nIDEvent));
     CDialog::OnTimer(nIDEvent);
     CloseIfRunDone();

@@ -23,6 +23,10 @@ public:
     // press and its release; sent when the call returns, and taken by the system in the order
     // sent, without waiting for it to be done.
     virtual void Click(std::int32_t x, std::int32_t y, MouseButton button) = 0;
+    // Whether a click now would have to wait for the system: another program's grab holds
+    // the pointer frozen, as a window manager busy with the last click does for a moment. The
+    // caller may then leave the click for its next turn and serve its event loop meanwhile.
+    virtual bool ClickWouldWait() { return false; }
 };
 
 // The desktop of the platform the program runs on. Null, with a text for the user in *error,

@@ -28,6 +28,8 @@ public:
     ScreenPoint Cursor() const { return m_cursor; }
     // While set, GetCursorPos reports that the pointer cannot be read.
     void SetCursorReadFails(bool fails) { m_cursorReadFails = fails; }
+    // While set, a click would wait for a frozen pointer (ClickWouldWait).
+    void SetClickWouldWait(bool wait) { m_clickWouldWait = wait; }
 
     const std::vector<std::string>& Log() const { return m_log; }
     const std::vector<Call>& Calls() const { return m_calls; }
@@ -54,6 +56,8 @@ public:
         m_log.push_back(std::string("up ") + Name(button));
     }
 
+    bool ClickWouldWait() override { return m_clickWouldWait; }
+
 private:
     static const char* Name(MouseButton button) {
         return button == MouseButton::Left ? "left" : "right";
@@ -61,6 +65,7 @@ private:
 
     ScreenPoint m_cursor;
     bool m_cursorReadFails = false;
+    bool m_clickWouldWait = false;
     std::vector<std::string> m_log;
     std::vector<Call> m_calls;
 };

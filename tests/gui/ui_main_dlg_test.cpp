@@ -228,6 +228,28 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
     });
 }
 
+// A tick that finds the pointer frozen by another program's grab is left out, as a late timer
+// leaves it: no click, no count, nothing blocks; the run goes on with the next tick.
+TEST_F(MainDlgTest, ATickWhileThePointerIsFrozenIsLeftOut) {
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(300, 40);
+        CaptureAt(5, 6);
+        ft::PressKey(VK_RETURN);
+        desktop.ClearLog();
+        desktop.SetClickWouldWait(true);
+        Tick(dlg);
+        Tick(dlg);
+        EXPECT_TRUE(desktop.Log().empty());
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "1");
+        EXPECT_TRUE(dlg.Run().IsRunning());
+        desktop.SetClickWouldWait(false);
+        Tick(dlg);
+        EXPECT_EQ(desktop.Log(),
+                  (std::vector<std::string>{"move 5,6", "down left", "up left"}));
+        EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "2");
+    });
+}
+
 // A period's work costs only what changed: its push sets a new text in the click count
 // alone, and only that field is repainted, not the group box or the dialog behind it. A
 // push with nothing changed invalidates no control.

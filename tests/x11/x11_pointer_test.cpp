@@ -142,6 +142,40 @@ TEST_F(PointerTest, ClicksWhileAnotherClientsGrabFreezesThePointerLandAtTheirPoi
                                               "press 1 250 120", "release 1 250 120"}));
 }
 
+// A run asks before each click whether it would have to wait for a frozen pointer, and serves
+// its event loop instead while it would; once the grab lets go, the next click lands at its
+// point, and every press has its release where it was made.
+TEST_F(PointerTest, AClickWouldWaitWhileTheLastOnesReleaseIsHeldBack) {
+    XTargetWindow target(VANTREL_XTARGET_PATH, "grabbed target", kTargetGeometry);
+    ASSERT_TRUE(target.Ready());
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    XGrabButton(manager, Button1, AnyModifier, target.Id(), False, ButtonPressMask, GrabModeSync,
+                GrabModeAsync, None, None);
+    XSync(manager, False);
+
+    EXPECT_FALSE(m_input->ClickWouldWait());
+    m_input->Click(150, 80, MouseButton::Left);
+    ASSERT_TRUE(x11test::WaitUntil([&] { return XPending(manager) > 0; }, 5s));
+    EXPECT_TRUE(m_input->ClickWouldWait()) << "the frozen pointer went unseen";
+    XAllowEvents(manager, ReplayPointer, CurrentTime);
+    XSync(manager, False);
+    EXPECT_TRUE(x11test::WaitUntil([&] { return !m_input->ClickWouldWait(); }, 5s));
+    XUngrabButton(manager, Button1, AnyModifier, target.Id());
+    XSync(manager, False);
+    m_input->Click(250, 120, MouseButton::Left);
+
+    std::vector<std::string> seen;
+    while (seen.size() < 4) {
+        const std::optional<std::string> line = target.Output().ReadLine(5s);
+        if (!line) break;
+        seen.push_back(*line);
+    }
+    XCloseDisplay(manager);
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 1 150 80", "release 1 150 80",
+                                              "press 1 250 120", "release 1 250 120"}));
+}
+
 // Where xdotool, another client, finds the pointer.
 std::optional<ScreenPoint> PointerSeenByXdotool() {
     const auto location = RunCommand({"xdotool", "getmouselocation", "--shell"}, 10s);

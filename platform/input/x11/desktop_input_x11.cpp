@@ -3,8 +3,10 @@
 #include "desktop_input.h"
 #include "display_text.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -65,22 +67,42 @@ public:
     // with a query of the buttons, and the next click reads its answer, which is there by
     // then, so no click waits for the server. Only when it shows a button held does a click
     // wait for the last release to be done and move until the pointer is there, for as long as
-    // such a freeze lasts at most.
+    // such a freeze lasts at most (a run asks ClickWouldWait first and waits in its event
+    // loop instead, so it gets here only once the freeze has outlasted that).
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
         if (ButtonHeldAfterLastClick()) {
-            constexpr int kFreezeMs = 500;
-            for (int waited = 0; waited < kFreezeMs; ++waited) {
+            // What ClickWouldWait has waited in the event loop counts.
+            const auto waitedThere =
+                m_frozenSince ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - *m_frozenSince)
+                                    .count()
+                              : 0;
+            for (auto waited = waitedThere; waited < kFreezeMs; ++waited) {
                 if (!Held(QueryPointer()) && IsAt(Move(x, y))) break;
                 poll(nullptr, 0, 1);
             }
+            if (waitedThere >= kFreezeMs) Move(x, y);
         } else {
             Move(x, y);
         }
+        m_frozenSince.reset();
         FakeInput(XCB_BUTTON_PRESS, ButtonNumber(button), 0, 0);
         FakeInput(XCB_BUTTON_RELEASE, ButtonNumber(button), 0, 0);
         m_lastClickQuery = xcb_query_pointer(m_connection, m_root);
         m_lastClickQueried = true;
+        m_heldAfterLastClick.reset();
         xcb_flush(m_connection);
+    }
+
+    // Frozen: the last click's release is not done yet. Asked again on each call while it
+    // lasts, up to the longest freeze a click waits for; after that a click goes ahead.
+    bool ClickWouldWait() override {
+        if (!ButtonHeldAfterLastClick()) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_frozenSince) m_frozenSince = now;
+        if (now - *m_frozenSince >= std::chrono::milliseconds(kFreezeMs)) return false;
+        m_heldAfterLastClick = Held(QueryPointer());
+        return *m_heldAfterLastClick;
     }
 
 private:
@@ -123,18 +145,25 @@ private:
     }
 
     // The answer to the query that ended the last click's write; the first click asks anew.
-    // Reading it takes in whatever else the server has sent (a new screen size).
+    // Reading it takes in whatever else the server has sent (a new screen size). Kept until
+    // the next click, so that ClickWouldWait and Click read it once.
     bool ButtonHeldAfterLastClick() {
-        if (!m_lastClickQueried) return Held(QueryPointer());
+        if (m_heldAfterLastClick) return *m_heldAfterLastClick;
+        if (!m_lastClickQueried) {
+            m_heldAfterLastClick = Held(QueryPointer());
+            return *m_heldAfterLastClick;
+        }
         m_lastClickQueried = false;
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(m_connection, m_lastClickQuery.sequence, &reply, &error) == 0) {
-            return Held(
-                PointerReply(xcb_query_pointer_reply(m_connection, m_lastClickQuery, nullptr)));
+            m_heldAfterLastClick =
+                Held(PointerReply(xcb_query_pointer_reply(m_connection, m_lastClickQuery, nullptr)));
+        } else {
+            std::free(error);
+            m_heldAfterLastClick = Held(PointerReply(static_cast<xcb_query_pointer_reply_t*>(reply)));
         }
-        std::free(error);
-        return Held(PointerReply(static_cast<xcb_query_pointer_reply_t*>(reply)));
+        return *m_heldAfterLastClick;
     }
 
     void ReadRootSize() {
@@ -151,8 +180,11 @@ private:
     xcb_window_t m_root;
     std::int32_t m_width = 1;
     std::int32_t m_height = 1;
+    static constexpr int kFreezeMs = 500;  // the longest freeze a click waits out
     xcb_query_pointer_cookie_t m_lastClickQuery{};
     bool m_lastClickQueried = false;
+    std::optional<bool> m_heldAfterLastClick;  // read from the last click's query, or asked since
+    std::optional<std::chrono::steady_clock::time_point> m_frozenSince;
 };
 
 }  // namespace
