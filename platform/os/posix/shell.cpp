@@ -21,7 +21,7 @@
 #include <cstring>
 #include <optional>
 
-#include "shell.h"
+#include "posix_shell.h"
 
 extern char** environ;
 
