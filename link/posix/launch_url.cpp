@@ -1,13 +1,14 @@
 // LaunchUrl on Linux: the desktop's opener, then the default application for
 // web pages, started with an argument vector and never through a shell. No
 // step waits for a program; each is followed by the caller's polls.
+#include "launch_url.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop_entry.h"
-#include "launch_url.h"
 #include "shell.h"
 #include "web_handler.h"
 

@@ -28,7 +28,7 @@ using ClientMessageData = std::uint32_t[5];
 // Client messages of format 32 and type `atom` that reach the framework's windows go to
 // `onMessage` with the window's X id instead of the window, until the tap is destroyed.
 std::unique_ptr<X11EventTap> TakeClientMessages(
-    unsigned long atom, std::function<void(std::uintptr_t window, const ClientMessageData& data)>
-                            onMessage);
+    unsigned long atom,
+    std::function<void(std::uintptr_t window, const ClientMessageData& data)> onMessage);
 
 }  // namespace framework

@@ -11,7 +11,9 @@ namespace {
 class DiskWriter final : public PointFileWriter {
 public:
     explicit DiskWriter(std::unique_ptr<FileReplacement> file) : m_file(std::move(file)) {}
-    bool Write(const std::uint8_t* bytes, std::size_t n) override { return m_file->Write(bytes, n); }
+    bool Write(const std::uint8_t* bytes, std::size_t n) override {
+        return m_file->Write(bytes, n);
+    }
     bool Commit() override { return m_file->Commit(); }
 
 private:

@@ -229,8 +229,7 @@ TEST_F(WebHandlerTest, DesktopEntryIsLookedForInTheDataFoldersInOrder) {
     WriteDesktopFile(dataHome(), "both.desktop", "Exec=home %u\n");
     WriteDesktopFile(dataDir(), "system.desktop", "Exec=system-only %u\n");
     EXPECT_EQ(ReadDesktopEntryExec("both.desktop"), std::optional<std::string>("home %u"));
-    EXPECT_EQ(ReadDesktopEntryExec("system.desktop"),
-              std::optional<std::string>("system-only %u"));
+    EXPECT_EQ(ReadDesktopEntryExec("system.desktop"), std::optional<std::string>("system-only %u"));
 }
 
 // Any Exec line is read whole; only a file too large for a desktop entry is not.

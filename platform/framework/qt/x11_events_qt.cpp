@@ -41,7 +41,9 @@ namespace {
 class QtEventTap : public X11EventTap, public QAbstractNativeEventFilter {
 public:
     QtEventTap() {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->installNativeEventFilter(this);
+        }
     }
     // The filter leaves the application by itself when destroyed.
 

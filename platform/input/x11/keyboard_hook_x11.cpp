@@ -4,9 +4,9 @@
 // Each key code is grabbed on every root window in every modifier combination; where a grab
 // with AnyModifier fails whole, because another client (a window manager, typically) holds
 // some combination, in each combination on its own. A grab keeps the key from every other client,
-// this program's own windows' connection as well. Where another client holds a combination, the key is
-// listened to instead through XInput 2 raw key events, which need no grab: it still stops or pauses
-// the run, but the holder receives it too.
+// this program's own windows' connection as well. Where another client holds a combination, the key
+// is listened to instead through XInput 2 raw key events, which need no grab: it still stops or
+// pauses the run, but the holder receives it too.
 #include <algorithm>
 #include <deque>
 #include <memory>

@@ -3,9 +3,9 @@
 
 #include "keyboard_hook.h"
 #include "messages.h"
+#include "own_window.h"
 #include "wnd.h"
 #include "x11_events.h"
-#include "own_window.h"
 
 static_assert(UM_STOP == kStopHotkey.message && UM_PAUSE == kPauseHotkey.message,
               "the keys' messages are a contract");
@@ -27,8 +27,8 @@ void ListenForOtherCopies(unsigned long userMessageAtom, const KeyboardHook* hoo
     static std::unique_ptr<framework::X11EventTap> s_tap;
     s_tap.reset();
     s_tap = framework::TakeClientMessages(
-        userMessageAtom, [heardStop, heardPause](std::uintptr_t windowId,
-                                                 const framework::ClientMessageData& data) {
+        userMessageAtom,
+        [heardStop, heardPause](std::uintptr_t windowId, const framework::ClientMessageData& data) {
             // Any client can send these; the keys' two messages are all they may carry.
             const UINT command = data[0];
             if (command != UM_STOP && command != UM_PAUSE) return;

@@ -1,4 +1,6 @@
 // Point files read from a POSIX disk: regular files only, opened without waiting.
+#include "disk_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,6 @@
 #include <cerrno>
 #include <memory>
 #include <string>
-
-#include "disk_files.h"
 
 namespace {
 

@@ -129,7 +129,8 @@ int Spawn(const char* path, char* const* argv, int outputFd, pid_t* program) {
     if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
     if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
     if (error == 0) {
-        error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        error =
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
     if (error == 0) error = posix_spawn(program, path, &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
@@ -181,22 +182,13 @@ public:
         try {
             std::thread(AwaitEnd, program, end_).detach();
         } catch (const std::system_error&) {
-            // No thread to wait with: waited for here instead, where the program ends soon
-            // (its output is taken meanwhile) or is left running unreaped.
-            unwaited_ = program;
+            // Without a thread to wait with, the program runs on unreaped and its end is
+            // never known: an opening is then taken to show its target once its wait is over.
         }
     }
 
     // Takes in the end and the output that have come, without waiting.
     void Take() {
-        if (unwaited_ > 0) {
-            int status = 0;
-            if (waitpid(unwaited_, &status, WNOHANG) == unwaited_) {
-                end_->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                end_->ended = true;
-                unwaited_ = -1;
-            }
-        }
         // A program that writes without pause cannot keep this here.
         for (int round = 0; round < 16 && output_ >= 0; ++round) {
             pollfd fd{output_, POLLIN, 0};
@@ -252,7 +244,6 @@ private:
 
     Clock::time_point started_;
     std::shared_ptr<ProgramEnd> end_ = std::make_shared<ProgramEnd>();
-    pid_t unwaited_ = -1;
     int output_ = -1;
     int launch_ = 0;
     std::size_t limit_ = 0;

@@ -1,10 +1,11 @@
 // Point files read from a Windows disk. Paths are UTF-8 in the program and become UTF-16 here.
 #include "disk_files.h"
-#include "wide_text.h"
 
 #include <windows.h>
 
 #include <string>
+
+#include "wide_text.h"
 
 namespace {
 
