@@ -9,6 +9,7 @@
 // (a folder) is passed over and reads as not found, not as access denied.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -179,12 +180,18 @@ public:
             return;
         }
         launch_ = kLaunchStarted;
+        // The waiting thread takes no signal: the program's handlers run on its own threads.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
         try {
             std::thread(AwaitEnd, program, end_).detach();
         } catch (const std::system_error&) {
             // Without a thread to wait with, the program runs on unreaped and its end is
             // never known: an opening is then taken to show its target once its wait is over.
         }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
     // Takes in the end and the output that have come, without waiting.
