@@ -206,6 +206,40 @@ TEST_F(ShellOpenTest, TheAnswerComesWhenTheOpenerEndsOrItsWaitIsOver) {
     if (fd >= 0) close(fd);
 }
 
+// A program this process started stays its child until reaped; one that has ended and is not
+// reaped lingers as a zombie, which /proc still lists.
+bool ProcessIsGone(const std::string& pid) {
+    return !fs::exists("/proc/" + pid);
+}
+
+TEST_F(ShellOpenTest, EveryStartedProgramIsReapedOnceItEndsEvenWhenNobodyFollowsIt) {
+    // A program start, whose answer is known at once.
+    WriteStandIn("quick", "echo $$ > '" + root_ + "/quick.pid'");
+    EXPECT_EQ(AnswerOf(StartProgram({"quick"})), kLaunchStarted);
+    // An opening abandoned while its opener still runs.
+    const std::string fifo = root_ + "/hold";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteStandIn("xdg-open", "echo $$ > '" + root_ + "/opener.pid'\nread line < '" + fifo + "'");
+    StartShellOpen("https://a.example/", std::chrono::seconds(60)).reset();
+    ASSERT_TRUE(WaitForArgs(logOf("xdg-open")));
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "go\n", 3), 3);
+    close(writer);
+
+    for (const char* name : {"quick.pid", "opener.pid"}) {
+        std::string pid;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                std::ifstream(root_ + "/" + name) >> pid;
+                return !pid.empty();
+            },
+            std::chrono::seconds(20)));
+        EXPECT_TRUE(WaitUntil([&] { return ProcessIsGone(pid); }, std::chrono::seconds(20)))
+            << name << " " << pid << " was not reaped";
+    }
+}
+
 // --- finding the handler for web pages ---
 
 using WebHandlerTest = LaunchSandbox;
