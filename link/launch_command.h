@@ -1,6 +1,7 @@
-// The command line of the fallback launch, built the same way on every
-// platform: the registered open command, cut at its document marker, then a
-// space and the address, all in one buffer of fixed size.
+// Where a registered open command is cut for the address: the same rule on every platform.
+// And the command line of the Windows fallback launch: the registered command, cut at its
+// document marker, then a space and the address, all in one buffer of fixed size (pure text
+// work, tested on every platform).
 #pragma once
 
 #include <cstddef>

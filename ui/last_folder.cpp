@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "last_folder.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <optional>
-#include <random>
+
+#include "file_replacement.h"
 
 namespace fs = std::filesystem;
 
@@ -36,15 +36,6 @@ std::optional<std::string> ReadRemembered(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     return ReadRememberedFolder(in);
-}
-
-// A name no other copy of the program writes at the same time.
-fs::path TemporaryBeside(const fs::path& file) {
-    std::random_device seed;
-    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
-    fs::path temp = file;
-    temp += "." + std::to_string(random()) + ".tmp";
-    return temp;
 }
 
 }  // namespace
@@ -107,18 +98,9 @@ void RememberFileFolder(const UserFolders& env, const std::string& filePath) {
         if (ReadRemembered(file) == folder) return;  // spare the disk a write
         fs::create_directories(file.parent_path(), error);
         if (error) return;
-        // Written beside and renamed over the old file, so a crash or a second
-        // copy of the program never leaves half a path behind.
-        const fs::path temp = TemporaryBeside(file);
-        bool written = false;
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << folder << '\n';
-            out.close();
-            written = !out.fail();
-        }
-        if (written) fs::rename(temp, file, error);
-        if (!written || error) fs::remove(temp, error);
+        // Replaced in one step, so a crash or a second copy of the program never leaves half
+        // a path behind.
+        ReplaceFileContents(file.u8string(), folder + '\n');
     } catch (const std::exception&) {
         // Only a convenience; the dialogs then start in the home folder.
     }

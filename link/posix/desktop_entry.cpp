@@ -1,5 +1,7 @@
 #include "desktop_entry.h"
 
+#include "launch_command.h"
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -123,5 +125,18 @@ bool SplitExecCommand(std::string_view command, std::vector<std::string>* args) 
         return false;
     }
     if (inArgument) args->push_back(std::move(current));
+    return true;
+}
+
+bool ExecArguments(std::string_view exec, const std::string& address,
+                   std::vector<std::string>* argv) {
+    std::string command(exec);
+    TranslateFieldCodes(command.data());
+    command.resize(DocumentMarkerCut(command.c_str()));
+    if (!SplitExecCommand(command, argv) || argv->empty()) {
+        argv->clear();
+        return false;
+    }
+    argv->push_back(address);
     return true;
 }

@@ -1,4 +1,5 @@
-// Reading the command line of a desktop entry (an application's .desktop file).
+// Reading the command line of a desktop entry (an application's .desktop file), and turning it
+// into the argument vector that opens an address.
 #pragma once
 
 #include <string>
@@ -24,3 +25,11 @@ void TranslateFieldCodes(char* command);
 // backslash takes the next ", `, $ or \ literally. kLiteralPercent becomes %
 // again. False for an unterminated quotation.
 bool SplitExecCommand(std::string_view command, std::vector<std::string>* args);
+
+// The argument vector that opens `address` with the Exec command `exec`: its field codes
+// translated, the command cut at its document marker as on every platform (DocumentMarkerCut,
+// launch_command.h: switches after the marker are dropped), split by the quoting rules, and
+// the address as an argument of its own, last. False when the kept command holds no program
+// or an unterminated quotation.
+bool ExecArguments(std::string_view exec, const std::string& address,
+                   std::vector<std::string>* argv);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "launch_command.h"
-#include "read_key.h"
+#include "registry_value.h"
 #include "shell.h"
 #include "wide_text.h"
 #include "win32_shell.h"

@@ -6,7 +6,8 @@
 
 #include "point_file.h"
 
-// A save writes a new file beside the target and puts it in the target's place in one step,
+// A save is a file replacement (file_replacement.h): it writes a new file beside the target
+// and puts it in the target's place in one step,
 // so the old file survives any failure. A load opens without waiting and reads regular files
 // only: a folder, a pipe or a device opens but cannot be read (LoadResult::ReadFailed).
 class DiskFileSystem final : public PointFileSystem {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,20 +75,7 @@ constexpr std::chrono::milliseconds kShellOpenWait{2000};
 std::unique_ptr<PendingLaunch> StartShellOpen(const char* target,
                                               std::chrono::milliseconds wait = kShellOpenWait);
 
-// The opener's exit status as a launch result (0 → kLaunchStarted).
-int OpenerStatusToLaunchResult(int status);
-
 // Starts argv[0] (looked up on PATH unless it holds a '/') with the other
 // elements as its arguments, one each. The answer is known as soon as the
 // program runs (kLaunchStarted) or its start has failed (the failure code).
 std::unique_ptr<PendingLaunch> StartProgram(const std::vector<std::string>& argv);
-
-// A program's standard output, when it ended in time with status 0; nullopt
-// when it did not (no start, a failure status, still running at the deadline).
-using ProgramOutput = std::optional<std::string>;
-
-// Runs argv for at most `wait` and collects its standard output, keeping at
-// most `limit` bytes.
-std::unique_ptr<Pending<ProgramOutput>> ReadProgramOutput(const std::vector<std::string>& argv,
-                                                          std::chrono::milliseconds wait,
-                                                          std::size_t limit);

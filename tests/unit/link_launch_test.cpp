@@ -21,8 +21,8 @@
 #include "launch_command.h"
 #include "launch_url.h"
 #include "pending_answer.h"
-#include "read_key.h"
 #include "shell.h"
+#include "web_handler.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ int LaunchUrlResult(const char* address) {
     return AnswerOf(LaunchUrl(address, 5));
 }
 
-KeyValue ReadKey(KeyRoot root, const std::string& name) {
-    return AnswerOf(ReadKeyDefaultValue(root, name));
+DefaultApplication QueryWebPageHandler() {
+    return AnswerOf(QueryDefaultApplication(kWebPageType));
 }
 
 class SavedEnv {
@@ -206,67 +206,84 @@ TEST_F(ShellOpenTest, TheAnswerComesWhenTheOpenerEndsOrItsWaitIsOver) {
     if (fd >= 0) close(fd);
 }
 
-// --- reading the registered handler ---
+// A program this process started stays its child until reaped; one that has ended and is not
+// reaped lingers as a zombie, which /proc still lists.
+bool ProcessIsGone(const std::string& pid) {
+    return !fs::exists("/proc/" + pid);
+}
 
-using ReadKeyTest = LaunchSandbox;
+TEST_F(ShellOpenTest, EveryStartedProgramIsReapedOnceItEndsEvenWhenNobodyFollowsIt) {
+    // A program start, whose answer is known at once.
+    WriteStandIn("quick", "echo $$ > '" + root_ + "/quick.pid'");
+    EXPECT_EQ(AnswerOf(StartProgram({"quick"})), kLaunchStarted);
+    // An opening abandoned while its opener still runs.
+    const std::string fifo = root_ + "/hold";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteStandIn("xdg-open", "echo $$ > '" + root_ + "/opener.pid'\nread line < '" + fifo + "'");
+    StartShellOpen("https://a.example/", std::chrono::seconds(60)).reset();
+    ASSERT_TRUE(WaitForArgs(logOf("xdg-open")));
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "go\n", 3), 3);
+    close(writer);
 
-TEST_F(ReadKeyTest, MimeDefaultIsWhatTheQueryPrints) {
+    for (const char* name : {"quick.pid", "opener.pid"}) {
+        std::string pid;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                std::ifstream(root_ + "/" + name) >> pid;
+                return !pid.empty();
+            },
+            std::chrono::seconds(20)));
+        EXPECT_TRUE(WaitUntil([&] { return ProcessIsGone(pid); }, std::chrono::seconds(20)))
+            << name << " " << pid << " was not reaped";
+    }
+}
+
+// --- finding the handler for web pages ---
+
+using WebHandlerTest = LaunchSandbox;
+
+TEST_F(WebHandlerTest, DefaultApplicationIsWhatTheQueryPrints) {
     WriteStandIn("xdg-mime", "printf ' browser.desktop \\nsecond.desktop\\n'");
-    const KeyValue value = ReadKey(KeyRoot::MimeDefaults, "text/html");
-    EXPECT_EQ(value.code, kKeyReadOk);
-    EXPECT_EQ(value.value, "browser.desktop");
+    EXPECT_EQ(QueryWebPageHandler(), DefaultApplication("browser.desktop"));
     EXPECT_EQ(ReadArgs(logOf("xdg-mime")), (Args{"query", "default", "text/html"}));
 }
 
-TEST_F(ReadKeyTest, MimeDefaultFailsWithoutAnAnswer) {
-    EXPECT_NE(ReadKey(KeyRoot::MimeDefaults, kWebPageType).code, kKeyReadOk);
+TEST_F(WebHandlerTest, DefaultApplicationIsMissingWithoutAnAnswer) {
+    EXPECT_EQ(QueryWebPageHandler(), std::nullopt) << "no query tool";
     WriteStandIn("xdg-mime", "printf 'browser.desktop\\n'; exit 1");
-    EXPECT_NE(ReadKey(KeyRoot::MimeDefaults, kWebPageType).code, kKeyReadOk);
+    EXPECT_EQ(QueryWebPageHandler(), std::nullopt) << "a failed query";
     WriteStandIn("xdg-mime", "printf '\\n'");
-    const KeyValue empty = ReadKey(KeyRoot::MimeDefaults, kWebPageType);
-    EXPECT_NE(empty.code, kKeyReadOk);
-    EXPECT_EQ(empty.value, "");
+    EXPECT_EQ(QueryWebPageHandler(), std::nullopt) << "an empty answer";
 }
 
-TEST_F(ReadKeyTest, DesktopEntryIsLookedForInTheDataFoldersInOrder) {
+TEST_F(WebHandlerTest, DesktopEntryIsLookedForInTheDataFoldersInOrder) {
     WriteDesktopFile(dataDir(), "both.desktop", "Exec=system %u\n");
     WriteDesktopFile(dataHome(), "both.desktop", "Exec=home %u\n");
     WriteDesktopFile(dataDir(), "system.desktop", "Exec=system-only %u\n");
-    // Read from the files at once: no program is asked.
-    const auto both = ReadKeyDefaultValue(KeyRoot::DesktopEntries, "both.desktop");
-    ASSERT_TRUE(both->Poll());
-    EXPECT_EQ(both->Poll()->code, kKeyReadOk);
-    EXPECT_EQ(both->Poll()->value, "home %u");
-    const KeyValue system = ReadKey(KeyRoot::DesktopEntries, "system.desktop");
-    EXPECT_EQ(system.code, kKeyReadOk);
-    EXPECT_EQ(system.value, "system-only %u");
+    EXPECT_EQ(ReadDesktopEntryExec("both.desktop"), std::optional<std::string>("home %u"));
+    EXPECT_EQ(ReadDesktopEntryExec("system.desktop"), std::optional<std::string>("system-only %u"));
 }
 
-TEST_F(ReadKeyTest, DesktopEntryValueMustFitTheValueBuffer) {
-    const std::string fits(kKeyValueSize - 1, 'x');
-    WriteDesktopFile(dataHome(), "fits.desktop", "Exec=" + fits + "\n");
-    WriteDesktopFile(dataHome(), "long.desktop", "Exec=" + fits + "y\n");
-    const KeyValue tooLong = ReadKey(KeyRoot::DesktopEntries, "long.desktop");
-    EXPECT_EQ(tooLong.code, kKeyValueTooLong);
-    EXPECT_EQ(tooLong.value, "");
-    const KeyValue fitting = ReadKey(KeyRoot::DesktopEntries, "fits.desktop");
-    EXPECT_EQ(fitting.code, kKeyReadOk);
-    EXPECT_EQ(fitting.value, fits);
+// Any Exec line is read whole; only a file too large for a desktop entry is not.
+TEST_F(WebHandlerTest, DesktopEntryIsReadWholeUpToTheSizeOfAnEntry) {
+    const std::string longExec = "browser " + std::string(4000, 'x');
+    WriteDesktopFile(dataHome(), "long.desktop", "Exec=" + longExec + "\n");
+    EXPECT_EQ(ReadDesktopEntryExec("long.desktop"), std::optional<std::string>(longExec));
+    WriteDesktopFile(dataHome(), "huge.desktop",
+                     "Exec=browser %u\nComment=" + std::string(kMaxDesktopEntrySize, 'x') + "\n");
+    EXPECT_EQ(ReadDesktopEntryExec("huge.desktop"), std::nullopt);
 }
 
-TEST_F(ReadKeyTest, DesktopEntryFailuresGiveTheirCodes) {
+TEST_F(WebHandlerTest, DesktopEntryFailuresGiveNoCommand) {
     WriteDesktopFile(dataHome(), "noexec.desktop", "Name=x\n");
     WriteFile(root_ + "/outside.desktop", "[Desktop Entry]\nExec=outside\n");
-    const std::pair<const char*, long> cases[] = {
-        {"missing.desktop", kKeyNotFound},
-        {"noexec.desktop", kKeyNotFound},
-        {"../../outside.desktop", kKeyBadName},
-        {"", kKeyBadName},
-    };
-    for (const auto& [name, code] : cases) {
-        const KeyValue value = ReadKey(KeyRoot::DesktopEntries, name);
-        EXPECT_EQ(value.code, code) << name;
-        EXPECT_EQ(value.value, "") << name;
+    fs::create_directory(dataHome() + "/applications/folder.desktop");
+    WriteDesktopFile(dataDir(), "folder.desktop", "Exec=behind-a-folder %u\n");
+    for (const char* name :
+         {"missing.desktop", "noexec.desktop", "../../outside.desktop", "", "folder.desktop"}) {
+        EXPECT_EQ(ReadDesktopEntryExec(name), std::nullopt) << name;
     }
 }
 
@@ -310,27 +327,27 @@ struct FallbackFailure {
     const char* name;
     const char* mimeTail;  // null: no media-type query tool
     const char* exec;  // the handler's Exec line, @BIN@ for the sandbox's bin folder; null: no file
-    std::size_t addressLength;  // 0: a short address
-    const char* address;        // used when addressLength is 0
+    const char* address;
     int result;
 };
 
 // The opener fails with 27; a fallback that cannot find its handler says so.
 const FallbackFailure kFallbackFailures[] = {
-    {"NoQueryTool", nullptr, "@BIN@/handler %u", 0, "https://a.example/", 27},
-    {"QueryFails", "exit 1", "@BIN@/handler %u", 0, "https://a.example/", 27},
-    {"NoDesktopFile", "printf 'other.desktop\\n'", "@BIN@/handler %u", 0, "https://a.example/", 27},
-    {"NoExecLine", "printf 'handler.desktop\\n'", nullptr, 0, "https://a.example/", 27},
-    {"ExecTooLongToRead", "printf 'handler.desktop\\n'", "@BIN@/handler @LONG@ %u", 0,
+    {"NoQueryTool", nullptr, "@BIN@/handler %u", "https://a.example/", 27},
+    {"QueryFails", "exit 1", "@BIN@/handler %u", "https://a.example/", 27},
+    {"NoDesktopFile", "printf 'other.desktop\\n'", "@BIN@/handler %u", "https://a.example/", 27},
+    {"NoExecLine", "printf 'handler.desktop\\n'", nullptr, "https://a.example/", 27},
+    {"DesktopEntryTooLargeToRead", "printf 'handler.desktop\\n'", "@BIN@/handler @LONG@ %u",
      "https://a.example/", 27},
-    {"AddressLooksLikeAnOption", "printf 'handler.desktop\\n'", "@BIN@/handler %u", 0,
+    {"AddressLooksLikeAnOption", "printf 'handler.desktop\\n'", "@BIN@/handler %u",
      "--remote-control", 27},
-    {"HandlerMissing", "printf 'handler.desktop\\n'", "@BIN@/gone %u", 0, "https://a.example/", 2},
-    {"EmptyCommand", "printf 'handler.desktop\\n'", "", 0, "https://a.example/", 2},
-    {"MarkerInsideQuotes", "printf 'handler.desktop\\n'", "sh -c \"@BIN@/handler %u\"", 0,
+    {"HandlerMissing", "printf 'handler.desktop\\n'", "@BIN@/gone %u", "https://a.example/", 2},
+    {"EmptyCommand", "printf 'handler.desktop\\n'", "", "https://a.example/", 2},
+    {"MarkerInsideQuotes", "printf 'handler.desktop\\n'", "sh -c \"@BIN@/handler %u\"",
      "https://a.example/", 2},
-    {"CommandLineTooLong", "printf 'handler.desktop\\n'", "@BIN@/handler %u", 500, nullptr,
-     kCommandTooLong},
+    // An argument longer than the system takes.
+    {"CommandLineTooLong", "printf 'handler.desktop\\n'", "@BIN@/handler @WIDE@ %u",
+     "https://a.example/", kCommandTooLong},
 };
 
 class LaunchUrlFallbackFailure : public LaunchSandbox,
@@ -346,14 +363,15 @@ TEST_P(LaunchUrlFallbackFailure, ReportsTheCauseAndRunsNoHandler) {
         std::string exec = c.exec;
         if (auto at = exec.find("@BIN@"); at != std::string::npos) exec.replace(at, 5, bin());
         if (auto at = exec.find("@LONG@"); at != std::string::npos) {
-            exec.replace(at, 6, std::string(kKeyValueSize, 'x'));
+            exec.replace(at, 6, std::string(kMaxDesktopEntrySize, 'x'));
+        }
+        if (auto at = exec.find("@WIDE@"); at != std::string::npos) {
+            exec.replace(at, 6, std::string(200000, 'w'));
         }
         body += "Exec=" + exec + "\n";
     }
     WriteDesktopFile(dataHome(), "handler.desktop", body);
-    const std::string address = c.addressLength != 0
-                                    ? "https://a.example/" + std::string(c.addressLength, 'p')
-                                    : std::string(c.address);
+    const std::string address = c.address;
     EXPECT_EQ(LaunchUrlResult(address.c_str()), c.result);
     EXPECT_TRUE(fs::exists(logOf("xdg-open")));
     EXPECT_FALSE(fs::exists(logOf("handler")));

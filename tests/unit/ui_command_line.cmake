@@ -1,5 +1,6 @@
 # The command line and the remembered point-file folder: portable modules of
-# ui/ on the standard library alone, so their tests need no display.
+# ui/ (the latter writes through the platform's file replacement), so their
+# tests need no display.
 vantrel_test(NAME ui_command_line_test LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_command_line_test.cpp
   LIBS vantrel_cmdline GTest::gtest_main)

@@ -10,7 +10,7 @@
 #include "launch_command.h"
 #include "launch_url.h"
 #include "module_cursor.h"
-#include "read_key.h"
+#include "registry_value.h"
 #include "win32_sandbox.h"
 
 namespace {

@@ -4,7 +4,7 @@
 # another program's window (vantrel_wtarget), the help's box.
 if(WIN32 AND VANTREL_BUILD_GUI)
   add_executable(app_e2e_test_probe ${CMAKE_CURRENT_LIST_DIR}/app_e2e_test_probe.cpp)
-  target_link_libraries(app_e2e_test_probe PRIVATE vantrel_os shell32 user32)
+  target_link_libraries(app_e2e_test_probe PRIVATE vantrel_os vantrel_win32_base shell32 user32)
   add_test(NAME app_e2e
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/app_e2e_test.sh $<TARGET_FILE:vantrel>
                    $<TARGET_FILE:app_e2e_test_probe> ${CMAKE_CURRENT_LIST_DIR}/wine-prefix.sh

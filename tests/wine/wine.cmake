@@ -30,7 +30,7 @@ endif()
 if(WIN32)
   # Our Win32 target window.
   add_executable(vantrel_wtarget WIN32 ${CMAKE_CURRENT_LIST_DIR}/wtarget.cpp)
-  target_link_libraries(vantrel_wtarget PRIVATE vantrel_os)  # wide_text.h
+  target_link_libraries(vantrel_wtarget PRIVATE vantrel_win32_base)
 
   set(VANTREL_WINE_HARNESS wine_input_test wine_hook_test)
   vantrel_host_project(vantrel_wine_harness SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host

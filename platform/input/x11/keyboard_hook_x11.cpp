@@ -1,21 +1,14 @@
-// ESC and Pause on X11, on a connection of the hook's own whose descriptor the Qt event loop
-// watches, so the keys are served wherever that loop runs, nested modal loops included.
+// ESC and Pause on X11, on a connection of the hook's own whose descriptor the framework's
+// event loop watches, so the keys are served wherever that loop runs, nested modal loops included.
 //
 // Each key code is grabbed on every root window in every modifier combination; where a grab
 // with AnyModifier fails whole, because another client (a window manager, typically) holds
 // some combination, in each combination on its own. A grab keeps the key from every other client,
-// this program's own Qt connection as well. The keys are also always listened to through XInput 2
-// raw key events, which need no grab and arrive whatever another client grabs: a combination
-// (a window manager's), or the whole keyboard (a menu, a launcher, a screen locker). The key
-// still stops or pauses the run then, but the holder receives it too. A press that both a grab
-// and the listener report is one press.
-#include <xcb/xcb.h>
-
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QSocketNotifier>
+// this program's own windows' connection as well. The keys are also always listened to through
+// XInput 2 raw key events, which need no grab and arrive whatever another client grabs: a
+// combination (a window manager's), or the whole keyboard (a menu, a launcher, a screen locker).
+// The key still stops or pauses the run then, but the holder receives it too. A press that both
+// a grab and the listener report is one press.
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -23,10 +16,12 @@
 #include <vector>
 
 #include "display_text.h"
+#include "event_loop.h"
 #include "key_combinations.h"
 #include "keyboard_hook.h"
 #include "own_window.h"
 #include "window_lookup.h"
+#include "x11_events.h"
 #include "x11_user_message.h"
 #include "x_error_trap.h"
 #include "xlib.h"
@@ -73,27 +68,6 @@ struct KeyEvent {
     bool raw;  // from the listener; else from one of our grabs
 };
 
-// Key events of listened keys reaching Qt's own connection: the listener has turned each real
-// press and release into a message already, so our own windows must not see them as well
-// (ESC would cancel the dialog). Events other clients send stay.
-class ListenedKeysFilter final : public QAbstractNativeEventFilter {
-public:
-    explicit ListenedKeysFilter(std::vector<unsigned> keycodes) : m_keycodes(std::move(keycodes)) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (event->response_type != XCB_KEY_PRESS && event->response_type != XCB_KEY_RELEASE) {
-            return false;  // a sent event has the top bit set
-        }
-        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-        return std::find(m_keycodes.begin(), m_keycodes.end(), key->detail) != m_keycodes.end();
-    }
-
-private:
-    std::vector<unsigned> m_keycodes;
-};
-
 }  // namespace
 
 struct KeyboardHook {
@@ -114,8 +88,9 @@ struct KeyboardHook {
           userMessage(XInternAtom(d, kUserMessageAtomName, False)) {}
 
     ~KeyboardHook() {
+        *alive = false;
         ownKeysFilter.reset();
-        notifier.reset();
+        watch.reset();
         XCloseDisplay(display);  // the server drops the connection's grabs with it
     }
     KeyboardHook(const KeyboardHook&) = delete;
@@ -185,8 +160,9 @@ struct KeyboardHook {
     void ScheduleDelivery() {
         if (deliveryScheduled) return;
         deliveryScheduled = true;
-        QMetaObject::invokeMethod(
-            notifier.get(), [this] { DeliverNext(); }, Qt::QueuedConnection);
+        framework::PostTask([this, alive = alive] {
+            if (*alive) DeliverNext();
+        });
     }
 
     void DeliverNext() {
@@ -201,8 +177,9 @@ struct KeyboardHook {
     }
 
     void ScheduleDrain() {
-        QMetaObject::invokeMethod(
-            notifier.get(), [this] { Drain(); }, Qt::QueuedConnection);
+        framework::PostTask([this, alive = alive] {
+            if (*alive) Drain();
+        });
     }
 
     void SendToForeignWindow(unsigned message, long wParam, long lParam) {
@@ -228,8 +205,13 @@ struct KeyboardHook {
     std::vector<Code> codes;
     std::deque<unsigned> pending;
     bool deliveryScheduled = false;
-    std::unique_ptr<QSocketNotifier> notifier;
-    std::unique_ptr<ListenedKeysFilter> ownKeysFilter;
+    // False once the hook is gone: its posted tasks then do nothing.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::unique_ptr<framework::FdWatch> watch;
+    // Key events of listened keys reaching our own windows' connection: the listener has
+    // turned each real press and release into a message already, so our own windows must
+    // not see them as well (ESC would cancel the dialog).
+    std::unique_ptr<framework::X11EventTap> ownKeysFilter;
 };
 
 namespace {
@@ -356,8 +338,7 @@ void ListenToRawKeys(KeyboardHook& hook) {
         code.listened = true;
         listened.push_back(code.code);
     }
-    hook.ownKeysFilter = std::make_unique<ListenedKeysFilter>(std::move(listened));
-    QCoreApplication::instance()->installNativeEventFilter(hook.ownKeysFilter.get());
+    hook.ownKeysFilter = framework::DropKeyEvents(std::move(listened));
 }
 
 // What is really lost, per key: nothing while every combination works, grabbed or listened;
@@ -386,31 +367,29 @@ void ReportLosses(const KeyboardHook& hook, std::vector<HotkeyFailure>* failures
     }
 }
 
-void WatchConnection(KeyboardHook& hook) {
+// The connection's events are read whenever its socket has some; the syncs of the grabs and
+// the listener may have read some already.
+bool WatchConnection(KeyboardHook& hook) {
     KeyboardHook* raw = &hook;
-    hook.notifier =
-        std::make_unique<QSocketNotifier>(ConnectionNumber(hook.display), QSocketNotifier::Read);
-    QObject::connect(hook.notifier.get(), &QSocketNotifier::activated, hook.notifier.get(),
-                     [raw] { raw->Drain(); });
-    // The syncs so far may have read events already.
-    raw->ScheduleDrain();
+    hook.watch = framework::WatchReadable(ConnectionNumber(hook.display), [raw] { raw->Drain(); });
+    return hook.watch != nullptr;
 }
 
 }  // namespace
 
 KeyboardHook* InstallKeyboardHook(const std::string& windowTitle, OwnWindowSender sendToOwnWindow,
                                   std::vector<HotkeyFailure>* failures) {
-    if (QCoreApplication::instance() == nullptr) {
-        return FailAll(failures, "the program has no event loop to serve the key");
-    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return FailAll(failures, CannotOpenDisplayText());
     auto hook = std::make_unique<KeyboardHook>(display, windowTitle, std::move(sendToOwnWindow));
+    if (!WatchConnection(*hook)) {
+        return FailAll(failures, "the program has no event loop to serve the key");
+    }
     FindKeyCodes(*hook, failures);
     GrabEveryCombination(*hook);
     ListenToRawKeys(*hook);
     ReportLosses(*hook, failures);
-    WatchConnection(*hook);
+    hook->ScheduleDrain();
     return hook.release();
 }
 

@@ -1,48 +1,38 @@
 // Programs are started with an argument vector and never through a shell.
 //
-// Each start forks a short-lived child that forks a watcher and exits at once;
-// the watcher, now an orphan that the system reaps, starts the program, waits
-// for it and reports through a pipe: whether the exec worked, then how the
-// program ended. So this process can stop listening at any deadline without
-// leaving a zombie behind, and never blocks on a program that keeps running:
-// the reports are read when they have come, each poll taking what is there.
-// Between fork and exec the children make only async-signal-safe calls; the
-// program is looked up on PATH and the argument vector is built beforehand.
+// Each start is one posix_spawn: it returns once the program runs or its start has failed,
+// with that failure's error, so the start's answer is known at once. A thread of the
+// launch's own then waits for the program's end, so the program is always reaped, even once
+// nobody follows it any more, and the window's thread never waits for it: each poll takes
+// what has come. The program is looked up on PATH beforehand, by execvp's rules save two:
+// an empty PATH element does not stand for the working directory, and a name that is no file
+// (a folder) is passed over and reads as not found, not as access denied.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
-#include "shell.h"
+#include "posix_shell.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long a start may take before the program is known to run.
-constexpr std::chrono::milliseconds kStartWait{5000};
-
-enum RecordKind : int {
-    kExecDone = 1,    // value: the program's pid
-    kExecFailed = 2,  // value: errno of the exec
-    kEnded = 3,       // value: exit status, 128 + signal when killed
-    kForkFailed = 4,  // value: errno of the fork
-};
-
-struct Record {
-    int kind;
-    int value;
-};
 
 int FailureCodeForErrno(int error) {
     switch (error) {
@@ -99,112 +89,75 @@ int FindProgram(const std::string& name, std::string* path) {
     return error;
 }
 
-void WriteRecord(int fd, int kind, int value) {
-    const Record record{kind, value};
-    while (write(fd, &record, sizeof record) < 0 && errno == EINTR) {
-    }
-}
+// How a program ended, shared with the thread that waits for it: that thread may outlive
+// the launch that started it.
+struct ProgramEnd {
+    std::atomic<bool> ended{false};
+    std::atomic<int> status{0};  // its exit status, 128 + signal if killed
+};
 
-void SetDefaultAction(int signo) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signo, &action, nullptr);
-}
-
-// The program itself, in the watcher's child. Does not return.
-[[noreturn]] void ExecProgram(const char* path, char* const* argv, int outputFd, int errorFd) {
-    if (outputFd >= 0) {
-        if (outputFd == STDOUT_FILENO) {
-            fcntl(outputFd, F_SETFD, 0);
-        } else {
-            dup2(outputFd, STDOUT_FILENO);
-        }
-    }
-    SetDefaultAction(SIGPIPE);
-    SetDefaultAction(SIGCHLD);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Nothing of ours beyond the standard streams reaches the program.
-    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    execve(path, argv, environ);
-    const int error = errno;
-    while (write(errorFd, &error, sizeof error) < 0 && errno == EINTR) {
-    }
-    _exit(127);
-}
-
-// The watcher. Does not return.
-[[noreturn]] void Watch(const char* path, char* const* argv, int outputFd, int recordFd) {
-    SetDefaultAction(SIGCHLD);  // so waitpid works even if our parent ignores it
-    // A listener that has gone must not kill the watcher before it reaps.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
-    int execPipe[2];
-    if (pipe2(execPipe, O_CLOEXEC) != 0) {
-        WriteRecord(recordFd, kForkFailed, errno);
-        _exit(0);
-    }
-    const pid_t program = fork();
-    if (program == 0) {
-        close(execPipe[0]);
-        ExecProgram(path, argv, outputFd, execPipe[1]);
-    }
-    const int forkError = errno;
-    close(execPipe[1]);
-    if (outputFd >= 0) close(outputFd);
-    if (program < 0) {
-        WriteRecord(recordFd, kForkFailed, forkError);
-        _exit(0);
-    }
-    int execError = 0;
-    ssize_t n;
-    while ((n = read(execPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
-    close(execPipe[0]);
-    if (n == static_cast<ssize_t>(sizeof execError)) {
-        WriteRecord(recordFd, kExecFailed, execError);
-        while (waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        _exit(0);
-    }
-    WriteRecord(recordFd, kExecDone, program);
+void AwaitEnd(pid_t program, std::shared_ptr<ProgramEnd> end) {
     int status = 0;
     pid_t reaped;
     while ((reaped = waitpid(program, &status, 0)) < 0 && errno == EINTR) {
     }
-    if (reaped == program) {
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        WriteRecord(recordFd, kEnded, code);
-    }
-    _exit(0);
+    if (reaped != program) return;
+    end->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    end->ended = true;
 }
 
-// One started program as this process sees it: the watcher's reports and,
-// when asked for, the program's standard output. Take() reads what has come
-// without waiting, so the launch can be followed from an event loop.
+// Starts the program at `path`, its standard output on `outputFd` when that is not -1.
+// Returns 0 or the error of the start.
+int Spawn(const char* path, char* const* argv, int outputFd, pid_t* program) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return ENOMEM;
+    }
+    int error = 0;
+    if (outputFd >= 0) error = posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    // Nothing of ours beyond the standard streams reaches the program.
+    if (error == 0) error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The signal state of a fresh program, whatever ours is.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    sigset_t none;
+    sigemptyset(&none);
+    if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
+    if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
+    if (error == 0) {
+        error =
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    if (error == 0) error = posix_spawn(program, path, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+// One started program as this process sees it: the start's answer, the program's end and,
+// when asked for, its standard output. Take() reads what has come without waiting, so the
+// launch can be followed from an event loop.
 class Launch {
 public:
     Launch() = default;
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
-    ~Launch() {
-        CloseFd(records_);
-        CloseFd(output_);
-    }
+    ~Launch() { CloseFd(output_); }
 
-    // Starts the program; one that cannot be started has its failure code as
-    // the start's answer at once.
+    // Starts the program; one that cannot be started has its failure code as the start's
+    // answer.
     void Start(const std::vector<std::string>& args, bool captureOutput, std::size_t limit) {
         started_ = Clock::now();
         limit_ = limit;
         std::string path;
         const int lookup = args.empty() ? ENOENT : FindProgram(args[0], &path);
         if (lookup != 0) {
-            Refuse(FailureCodeForErrno(lookup));
+            launch_ = FailureCodeForErrno(lookup);
             return;
         }
         std::vector<char*> argv;
@@ -212,78 +165,53 @@ public:
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
 
-        int recordPipe[2];
         int outputPipe[2] = {-1, -1};
-        if (pipe2(recordPipe, O_CLOEXEC) != 0) {
-            Refuse(FailureCodeForErrno(errno));
-            return;
-        }
         if (captureOutput && pipe2(outputPipe, O_CLOEXEC) != 0) {
-            Refuse(FailureCodeForErrno(errno));
-            close(recordPipe[0]);
-            close(recordPipe[1]);
+            launch_ = FailureCodeForErrno(errno);
             return;
         }
-        const pid_t first = fork();
-        if (first == 0) {
-            close(recordPipe[0]);
-            if (outputPipe[0] >= 0) close(outputPipe[0]);
-            const pid_t watcher = fork();
-            if (watcher == 0) Watch(path.c_str(), argv.data(), outputPipe[1], recordPipe[1]);
-            if (watcher < 0) WriteRecord(recordPipe[1], kForkFailed, errno);
-            _exit(0);
-        }
-        const int forkError = errno;
-        close(recordPipe[1]);
+        pid_t program = -1;
+        const int error = Spawn(path.c_str(), argv.data(), outputPipe[1], &program);
         if (outputPipe[1] >= 0) close(outputPipe[1]);
-        records_ = recordPipe[0];
         output_ = outputPipe[0];
-        if (first < 0) {
-            Refuse(FailureCodeForErrno(forkError));
+        if (error != 0) {
+            CloseFd(output_);
+            launch_ = FailureCodeForErrno(error);
             return;
         }
-        // The first child only forks the watcher and exits: this is no wait
-        // for the program.
-        while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
+        launch_ = kLaunchStarted;
+        // The waiting thread takes no signal: the program's handlers run on its own threads.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        try {
+            std::thread(AwaitEnd, program, end_).detach();
+        } catch (const std::system_error&) {
+            // Without a thread to wait with, the program runs on unreaped and its end is
+            // never known: an opening is then taken to show its target once its wait is over.
         }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
-    // Takes in the reports and the output that have come, without waiting.
+    // Takes in the end and the output that have come, without waiting.
     void Take() {
         // A program that writes without pause cannot keep this here.
-        for (int round = 0; round < 16; ++round) {
-            pollfd fds[2];
-            nfds_t count = 0;
-            if (records_ >= 0) fds[count++] = {records_, POLLIN, 0};
-            if (output_ >= 0) fds[count++] = {output_, POLLIN, 0};
-            if (count == 0) break;
-            const int ready = poll(fds, count, 0);
+        for (int round = 0; round < 16 && output_ >= 0; ++round) {
+            pollfd fd{output_, POLLIN, 0};
+            const int ready = poll(&fd, 1, 0);
             if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) break;
-            for (nfds_t i = 0; i < count; ++i) {
-                if (fds[i].revents == 0) continue;
-                if (fds[i].fd == records_) {
-                    ReadRecord();
-                } else {
-                    ReadOutput();
-                }
-            }
+            if (ready <= 0 || !ReadOutput()) break;
         }
-        if (!execKnown_ && records_ < 0) {
-            execKnown_ = true;  // the watcher went away without a word
-            launch_ = 0;
+        if (end_->ended) {
+            ended = true;
+            status = end_->status;
+            DrainOutput();
         }
-        if (ended) DrainOutput();
     }
 
-    // The start's answer: kLaunchStarted once the program runs, the failure
-    // code of a start that failed or is not known to have worked by
-    // kStartWait; nullopt before.
-    std::optional<int> StartResult() const {
-        if (execKnown_) return launch_;
-        if (Passed(kStartWait)) return 0;
-        return std::nullopt;
-    }
+    // The start's answer: kLaunchStarted once the program runs, else the failure code.
+    int StartResult() const { return launch_; }
 
     bool Passed(std::chrono::milliseconds wait) const { return Clock::now() - started_ >= wait; }
 
@@ -295,39 +223,6 @@ private:
     static void CloseFd(int& fd) {
         if (fd >= 0) close(fd);
         fd = -1;
-    }
-
-    void Refuse(int code) {
-        execKnown_ = true;
-        launch_ = code;
-    }
-
-    void ReadRecord() {
-        Record record{};
-        ssize_t n;
-        while ((n = read(records_, &record, sizeof record)) < 0 && errno == EINTR) {
-        }
-        if (n != static_cast<ssize_t>(sizeof record)) {
-            CloseFd(records_);
-            return;
-        }
-        switch (record.kind) {
-            case kExecDone:
-                execKnown_ = true;
-                launch_ = kLaunchStarted;
-                break;
-            case kExecFailed:
-            case kForkFailed:
-                execKnown_ = true;
-                launch_ = FailureCodeForErrno(record.value);
-                break;
-            case kEnded:
-                ended = true;
-                status = record.value;
-                break;
-            default:
-                break;
-        }
     }
 
     // False at the end of the output.
@@ -345,7 +240,8 @@ private:
         return true;
     }
 
-    // What the program wrote before it ended is in the pipe already.
+    // What the program wrote before it ended is in the pipe already, unless a program it
+    // started holds the pipe still: then what is there now.
     void DrainOutput() {
         while (output_ >= 0) {
             pollfd fd{output_, POLLIN, 0};
@@ -354,24 +250,10 @@ private:
     }
 
     Clock::time_point started_;
-    int records_ = -1;
+    std::shared_ptr<ProgramEnd> end_ = std::make_shared<ProgramEnd>();
     int output_ = -1;
-    bool execKnown_ = false;
     int launch_ = 0;
     std::size_t limit_ = 0;
-};
-
-class ProgramStart final : public Followed<int> {
-public:
-    explicit ProgramStart(const std::vector<std::string>& argv) { m_launch.Start(argv, false, 0); }
-
-private:
-    std::optional<int> Follow() override {
-        m_launch.Take();
-        return m_launch.StartResult();
-    }
-
-    Launch m_launch;
 };
 
 class ShellOpening final : public Followed<int> {
@@ -383,8 +265,8 @@ public:
 private:
     std::optional<int> Follow() override {
         m_launch.Take();
-        const std::optional<int> start = m_launch.StartResult();
-        if (!start || *start != kLaunchStarted) return start;
+        const int start = m_launch.StartResult();
+        if (start != kLaunchStarted) return start;
         if (m_launch.ended) return OpenerStatusToLaunchResult(m_launch.status);
         if (m_launch.Passed(m_wait)) return kLaunchStarted;
         return std::nullopt;
@@ -405,9 +287,8 @@ public:
 private:
     std::optional<ProgramOutput> Follow() override {
         m_launch.Take();
-        const std::optional<int> start = m_launch.StartResult();
-        if (start && *start != kLaunchStarted) return ProgramOutput();
-        if (start && m_launch.ended) {
+        if (m_launch.StartResult() != kLaunchStarted) return ProgramOutput();
+        if (m_launch.ended) {
             if (m_launch.status != 0) return ProgramOutput();
             return ProgramOutput(std::move(m_launch.output));
         }
@@ -436,8 +317,12 @@ int OpenerStatusToLaunchResult(int status) {
     }
 }
 
+// The start's answer is known once posix_spawn has returned; the waiting thread reaps the
+// program whenever it ends.
 std::unique_ptr<PendingLaunch> StartProgram(const std::vector<std::string>& argv) {
-    return std::make_unique<ProgramStart>(argv);
+    Launch launch;
+    launch.Start(argv, false, 0);
+    return KnownLaunch(launch.StartResult());
 }
 
 std::unique_ptr<PendingLaunch> StartShellOpen(const char* target, std::chrono::milliseconds wait) {
