@@ -65,6 +65,9 @@ std::string ExecutablePath();
 // returns a new number at each call.
 std::uint64_t ControlContentSerial();
 
+// Enables or disables the window itself; CWnd::EnableWindow has moved the focus and capture.
+void SetWindowEnabled(CWnd& wnd, bool enabled);
+
 // Whether a window is being painted right now. Where the backend paints inside
 // the toolkit's own drawing (Qt), no modal loop may start until that is done.
 bool IsPainting();

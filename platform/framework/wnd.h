@@ -98,8 +98,6 @@ public:
     DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
     DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band
 
-    // Returns nonzero if the window was disabled before.
-    BOOL EnableWindow(BOOL bEnable = TRUE);
     // Whether the window itself is enabled.
     BOOL IsWindowEnabled() const;
     // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_RESTORE; returns
@@ -113,7 +111,8 @@ public:
     // The text SetWindowText sets (an edit box's content as typed).
     void GetWindowText(CString& rString) const;
 
-    // Gives the window the keyboard focus; returns the window that had it.
+    // Gives the window the keyboard focus (a dialog: the dialog itself, not
+    // one of its controls); returns the window that had it.
     CWnd* SetFocus();
     // The window with the keyboard focus, null when it is none of ours.
     static CWnd* GetFocus();
@@ -183,6 +182,13 @@ public:
     std::uintptr_t GetNativeWindowId() const;
     // The reverse, for our own top-level windows.
     static CWnd* FromNativeWindowId(std::uintptr_t nativeId);
+
+    // --- Portable ---------------------------------------------------------
+    // Returns nonzero if the window was disabled before. A disabled window
+    // keeps no mouse capture (nor do the controls of a disabled dialog), and
+    // a disabled control that has the focus hands it to its dialog itself:
+    // never to the next control, so that Enter still means the default button.
+    BOOL EnableWindow(BOOL bEnable = TRUE);
 
     // The backend's own handling of a message.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,10 @@
 // The portable half of CWnd: message dispatch through the maps, data
 // exchange entry, default handlers and message boxes.
 #include "app.h"
+#include "backend.h"
 #include "dialog.h"
 #include "seam_state.h"
+#include "styles.h"
 #include "wnd.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -63,6 +65,36 @@ void CWnd::PreSubclassWindow() {}
 void CWnd::DoDataExchange(CDataExchange*) {}
 BOOL CWnd::OnDataExchangeFailure(int) {
     return TRUE;
+}
+
+namespace {
+
+// Whether `inner` is `outer` or one of its controls.
+bool IsWithin(const CWnd* inner, const CWnd* outer) {
+    for (const CWnd* w = inner; w != nullptr; w = w->GetParent()) {
+        if (w == outer) return true;
+        if ((w->GetStyle() & WS_CHILD) == 0) return false;  // a dialog's parent is its owner
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    if (m_hWnd == nullptr || !IsWindow(m_hWnd)) return FALSE;
+    const BOOL wasDisabled = !IsWindowEnabled();
+    if (!bEnable) {
+        if (IsWithin(GetCapture(), this)) ReleaseCapture();
+        // The focus stays in the dialog, on the dialog itself: its keys (SPACE,
+        // DEL) keep arriving, and Enter presses the default button, or nothing
+        // while that is disabled. Handing it on to the next tab stop would make
+        // Enter press whatever button comes next.
+        if ((GetStyle() & WS_CHILD) != 0 && IsWithin(GetFocus(), this)) {
+            if (CWnd* dialog = GetTopLevelParent()) dialog->SetFocus();
+        }
+    }
+    backend::SetWindowEnabled(*this, bEnable != FALSE);
+    return wasDisabled;
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {

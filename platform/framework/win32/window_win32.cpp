@@ -32,6 +32,8 @@ LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     WindowRecord* r = Find(hwnd);
     if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     NoteSystemLoop(message);
+    // The dialog itself takes the focus (CWnd::SetFocus): no default handling.
+    if (message == WM_SETFOCUS && hwnd == s.focusingDialog) return 0;
     CWnd* wnd = r->wnd;
     const WNDPROC previous = r->previous;
     ++s.dispatchDepth;
@@ -130,10 +132,6 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool HasFocusWithin(HWND hwnd) {
-    const HWND focus = GetFocus();
-    return focus != nullptr && (focus == hwnd || IsChild(hwnd, focus));
-}
 
 struct TitleSearch {
     const char* title;
@@ -288,14 +286,8 @@ DWORD CWnd::GetExStyle() const {
     return m_hWnd ? static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)) : 0;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-    if (m_hWnd == nullptr) return FALSE;
-    // A disabled control cannot keep the focus: it stays with the dialog, so
-    // the dialog's keys (SPACE, DEL) keep arriving.
-    const bool keepFocus = !bEnable && (GetStyle() & WS_CHILD) && HasFocusWithin(m_hWnd);
-    const BOOL wasDisabled = ::EnableWindow(m_hWnd, bEnable);
-    if (keepFocus && GetFocus() == nullptr) ::SetFocus(GetAncestor(m_hWnd, GA_ROOT));
-    return wasDisabled;
+void backend::SetWindowEnabled(CWnd& wnd, bool enabled) {
+    if (wnd.m_hWnd != nullptr) ::EnableWindow(wnd.m_hWnd, enabled ? TRUE : FALSE);
 }
 
 BOOL CWnd::IsWindowEnabled() const {
@@ -323,7 +315,16 @@ void CWnd::GetWindowText(CString& rString) const {
 }
 
 CWnd* CWnd::SetFocus() {
-    return m_hWnd ? FromHandle(::SetFocus(m_hWnd)) : nullptr;
+    if (m_hWnd == nullptr) return nullptr;
+    // The dialog manager hands a dialog's focus on to a control: the focus
+    // given to the dialog itself stays there.
+    Backend& s = State();
+    const WindowRecord* r = Find(m_hWnd);
+    const HWND outer = s.focusingDialog;
+    if (r != nullptr && r->dialog) s.focusingDialog = m_hWnd;
+    const HWND previous = ::SetFocus(m_hWnd);
+    s.focusingDialog = outer;
+    return FromHandle(previous);
 }
 
 CWnd* CWnd::GetFocus() {
