@@ -65,6 +65,8 @@ std::string ExecutablePath();
 // returns a new number at each call.
 std::uint64_t ControlContentSerial();
 
+// Runs a message through pre-translation and dispatch now, as if it came out of the queue.
+void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Enables or disables the window itself; CWnd::EnableWindow has moved the focus and capture.
 void SetWindowEnabled(CWnd& wnd, bool enabled);
 

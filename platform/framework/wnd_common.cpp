@@ -3,6 +3,7 @@
 #include "app.h"
 #include "backend.h"
 #include "dialog.h"
+#include "framework_events.h"
 #include "seam_state.h"
 #include "styles.h"
 #include "wnd.h"
@@ -95,6 +96,22 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     }
     backend::SetWindowEnabled(*this, bEnable != FALSE);
     return wasDisabled;
+}
+
+// The holder of the capture gets a movement where the pointer is now, as a
+// captured window would: that is how it learns that the pointer left it.
+// Only while it still holds the capture (the system may have sent the
+// movement itself meanwhile) and its dialog takes input.
+void framework::PointerLeft(HWND hwnd, CPoint screenPoint, UINT keyFlags) {
+    CWnd* holder = CWnd::GetCapture();
+    const CWnd* left = CWnd::FromHandle(hwnd);
+    if (holder == nullptr || left == nullptr) return;
+    const CWnd* top = holder->GetTopLevelParent();
+    if (left != holder && left != top) return;
+    if (top != nullptr && !top->IsWindowEnabled()) return;
+    CRect at(screenPoint.x, screenPoint.y, screenPoint.x, screenPoint.y);
+    holder->ScreenToClient(&at);
+    backend::DeliverQueued(holder->m_hWnd, WM_MOUSEMOVE, keyFlags, MAKELPARAM(at.left, at.top));
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {

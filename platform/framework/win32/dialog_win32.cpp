@@ -158,6 +158,22 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     return true;
 }
 
+void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    // The time and pointer position of the thread's last retrieved message,
+    // which the thread keeps: asking the clock and the cursor afresh would
+    // cost a trip to the system on every timer tick.
+    msg.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD pos = GetMessagePos();
+    msg.pt.x = static_cast<short>(LOWORD(pos));
+    msg.pt.y = static_cast<short>(HIWORD(pos));
+    if (!w32::PreTranslate(msg)) DispatchMessageW(&msg);
+}
+
 void CentreDialog(CDialog& dialog, CWnd* owner) {
     const HWND hwnd = dialog.m_hWnd;
     if (hwnd == nullptr) return;

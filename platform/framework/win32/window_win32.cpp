@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "framework_events.h"
 #include "win32_internal.h"
 
 namespace w32 {
@@ -27,11 +28,27 @@ void NoteSystemLoop(UINT message) {
 
 void Unroute(HWND hwnd);
 
+UINT KeyFlags() {
+    UINT flags = 0;
+    if (GetKeyState(VK_LBUTTON) < 0) flags |= MK_LBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) flags |= MK_RBUTTON;
+    if (GetKeyState(VK_MBUTTON) < 0) flags |= MK_MBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) flags |= MK_CONTROL;
+    return flags;
+}
+
+void NoteLeave(HWND hwnd) {
+    POINT at{};
+    if (GetCursorPos(&at)) framework::PointerLeft(hwnd, CPoint(at.x, at.y), KeyFlags());
+}
+
 LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Backend& s = State();
     WindowRecord* r = Find(hwnd);
     if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     NoteSystemLoop(message);
+    if (message == WM_MOUSELEAVE) NoteLeave(hwnd);
     // The dialog itself takes the focus (CWnd::SetFocus): no default handling.
     if (message == WM_SETFOCUS && hwnd == s.focusingDialog) return 0;
     CWnd* wnd = r->wnd;
@@ -332,7 +349,19 @@ CWnd* CWnd::GetFocus() {
 }
 
 CWnd* CWnd::SetCapture() {
-    return m_hWnd ? FromHandle(::SetCapture(m_hWnd)) : nullptr;
+    if (m_hWnd == nullptr) return nullptr;
+    const HWND previous = ::SetCapture(m_hWnd);
+    // Under Wine a captured window hears nothing once the pointer has left
+    // our windows; WM_MOUSELEAVE still comes (framework::PointerLeft). The
+    // system looks for the leave as often as for a hover, so a short hover
+    // time makes it come before the user's next click does.
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE | TME_HOVER;
+    track.hwndTrack = m_hWnd;
+    track.dwHoverTime = USER_TIMER_MINIMUM;
+    TrackMouseEvent(&track);
+    return FromHandle(previous);
 }
 
 CWnd* CWnd::GetCapture() {

@@ -1,0 +1,17 @@
+// What the portable framework decides on the backends' behalf: the events a
+// backend translates from its system and hands over here. Internal to the
+// framework.
+#pragma once
+
+#include "geometry.h"
+#include "wintypes.h"
+
+namespace framework {
+
+// The pointer left window `hwnd` (a leave event on Qt, WM_MOUSELEAVE on
+// Win32); it stands at `screenPoint` now, with the MK_ button flags
+// `keyFlags`. A window holding the capture must hear of it with a movement,
+// which neither system sends when the pointer leaves our windows in one jump.
+void PointerLeft(HWND hwnd, CPoint screenPoint, UINT keyFlags);
+
+}  // namespace framework
