@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "geometry.h"
@@ -73,6 +74,16 @@ void SetWindowEnabled(CWnd& wnd, bool enabled);
 // Whether a window is being painted right now. Where the backend paints inside
 // the toolkit's own drawing (Qt), no modal loop may start until that is done.
 bool IsPainting();
+// Makes the event loop call framework::ServeDueTimers once the monotonic clock
+// (std::chrono::steady_clock) reaches `deadlineNs`, also inside nested and
+// system loops; nullopt: no more wake-ups. Each call replaces the one before.
+// False when the backend cannot wake the loop at all.
+bool WakeAt(std::optional<std::int64_t> deadlineNs);
+// Makes the event loop call framework::RunPostedTask once, after the events
+// already posted; false when there is no event loop.
+bool WakeForTask();
+
+// --- Portable (tasks.cpp, timers.cpp), declared here for their callers ------
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
 // Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.

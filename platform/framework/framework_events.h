@@ -14,4 +14,11 @@ namespace framework {
 // which neither system sends when the pointer leaves our windows in one jump.
 void PointerLeft(HWND hwnd, CPoint screenPoint, UINT keyFlags);
 
+// Runs the oldest posted task (backend::PostTask); one call for each
+// backend::WakeForTask that answered true.
+void RunPostedTask();
+
+// The timers (timers.h): ServeDueTimers when backend::WakeAt's deadline has
+// come, KillTimersOf when a window is destroyed.
+
 }  // namespace framework

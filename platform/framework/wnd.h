@@ -72,6 +72,20 @@ public:
     // Default handling of the message being handled now.
     LRESULT Default();
 
+    // Returns nonzero if the window was disabled before. A disabled window
+    // keeps no mouse capture (nor do the controls of a disabled dialog), and
+    // a disabled control that has the focus hands it to its dialog itself:
+    // never to the next control, so that Enter still means the default button.
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+
+    // Timers (timers.cpp) deliver WM_TIMER with nIDEvent. Periods are counted
+    // from the previous deadline, so a run does not drift; 0 ms means 1 ms;
+    // periods above 0x7FFFFFFF ms are clamped. An existing timer with the
+    // same id is replaced. lpfnTimer must be null. 0 when no timer can run.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
+    // Stops the timer; FALSE when there is no such timer.
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
     // --- Supplied by the backend ---------------------------------------------
     // Every member below is defined by the window backend (qt/ or win32/).
 
@@ -167,14 +181,6 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-    // Timers deliver WM_TIMER with nIDEvent. Periods are counted from the
-    // previous deadline, so a run does not drift; 0 ms means the shortest
-    // period the backend allows; periods above 0x7FFFFFFF ms are clamped. An
-    // existing timer with the same id is replaced. lpfnTimer must be null.
-    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
-    // Stops the timer; FALSE when there is no such timer.
-    BOOL KillTimer(UINT_PTR nIDEvent);
-
     // Our own top-level windows by whole title, letter case disregarded
     // (ASCII). The class name is not looked at.
     static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
@@ -182,13 +188,6 @@ public:
     std::uintptr_t GetNativeWindowId() const;
     // The reverse, for our own top-level windows.
     static CWnd* FromNativeWindowId(std::uintptr_t nativeId);
-
-    // --- Portable ---------------------------------------------------------
-    // Returns nonzero if the window was disabled before. A disabled window
-    // keeps no mouse capture (nor do the controls of a disabled dialog), and
-    // a disabled control that has the focus hands it to its dialog itself:
-    // never to the next control, so that Enter still means the default button.
-    BOOL EnableWindow(BOOL bEnable = TRUE);
 
     // The backend's own handling of a message.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);

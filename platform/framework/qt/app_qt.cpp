@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "qt_internal.h"
+#include "timers.h"
 
 namespace qtb {
 
@@ -16,7 +17,8 @@ BackendState& Backend() {
 
 namespace {
 void Cleanup() {
-    KillAllTimers();
+    framework::KillAllTimers();
+    CloseTimerWake();
     ClearGdi();
 }
 }  // namespace

@@ -291,13 +291,11 @@ bool IsPainting() {
     return Backend().paintDepth > 0;
 }
 
-void PostTask(std::function<void()> task) {
+bool WakeForTask() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) {
-        task();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+    if (app == nullptr) return false;
+    QMetaObject::invokeMethod(app, &framework::RunPostedTask, Qt::QueuedConnection);
+    return true;
 }
 
 }  // namespace backend

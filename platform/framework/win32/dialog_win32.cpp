@@ -9,6 +9,7 @@
 #include "dialog_template.h"
 #include "framework_rules.h"
 #include "seam_state.h"
+#include "timers.h"
 #include "win32_internal.h"
 
 namespace {
@@ -131,7 +132,7 @@ bool PumpUntil(const std::function<bool()>& done) {
         const DWORD count = timer != nullptr ? 1 : 0;
         const DWORD woke =
             MsgWaitForMultipleObjectsEx(count, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (count == 1 && woke == WAIT_OBJECT_0) ServeDueTimers();
+        if (count == 1 && woke == WAIT_OBJECT_0) framework::ServeDueTimers();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "backend.h"
 #include "framework_events.h"
+#include "timers.h"
 #include "win32_internal.h"
 
 namespace w32 {
@@ -78,7 +79,7 @@ void Unroute(HWND hwnd) {
     s.menus.erase(std::remove_if(s.menus.begin(), s.menus.end(),
                                  [hwnd](const Backend::MenuObject& m) { return m.owner == hwnd; }),
                   s.menus.end());
-    KillTimersOf(hwnd);
+    framework::KillTimersOf(hwnd);
     ForgetToolTip(hwnd);
     DestroyToolTipsOf(hwnd);
 }
