@@ -125,8 +125,8 @@ public:
     // The text SetWindowText sets (an edit box's content as typed).
     void GetWindowText(CString& rString) const;
 
-    // Gives the window the keyboard focus (a dialog: the dialog itself, not
-    // one of its controls); returns the window that had it.
+    // Gives the window the keyboard focus (a dialog keeps it itself, it does
+    // not hand it on to a control); returns the window that had it.
     CWnd* SetFocus();
     // The window with the keyboard focus, null when it is none of ours.
     static CWnd* GetFocus();

@@ -72,8 +72,6 @@ struct Backend {
     UINT_PTR pumpTimer = 0;   // the system timer that serves ours inside system loops
     int systemLoopDepth = 0;  // message boxes, file dialogs, menus, moving
 
-    HWND focusingDialog = nullptr;  // CWnd::SetFocus is giving the focus to this dialog itself
-
     std::vector<ToolTip> toolTips;
     HWND shownToolTip = nullptr;
 

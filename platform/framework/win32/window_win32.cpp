@@ -50,8 +50,11 @@ LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     NoteSystemLoop(message);
     if (message == WM_MOUSELEAVE) NoteLeave(hwnd);
-    // The dialog itself takes the focus (CWnd::SetFocus): no default handling.
-    if (message == WM_SETFOCUS && hwnd == s.focusingDialog) return 0;
+    // A dialog that gets the focus keeps it, whether the framework gave it
+    // or the dialog was activated again: the dialog manager would hand it on
+    // to a control (the next tab stop, Cancel during a run here), which Enter
+    // would then press.
+    if (message == WM_SETFOCUS && r->dialog) return 0;
     CWnd* wnd = r->wnd;
     const WNDPROC previous = r->previous;
     ++s.dispatchDepth;
@@ -333,16 +336,7 @@ void CWnd::GetWindowText(CString& rString) const {
 }
 
 CWnd* CWnd::SetFocus() {
-    if (m_hWnd == nullptr) return nullptr;
-    // The dialog manager hands a dialog's focus on to a control: the focus
-    // given to the dialog itself stays there.
-    Backend& s = State();
-    const WindowRecord* r = Find(m_hWnd);
-    const HWND outer = s.focusingDialog;
-    if (r != nullptr && r->dialog) s.focusingDialog = m_hWnd;
-    const HWND previous = ::SetFocus(m_hWnd);
-    s.focusingDialog = outer;
-    return FromHandle(previous);
+    return m_hWnd ? FromHandle(::SetFocus(m_hWnd)) : nullptr;
 }
 
 CWnd* CWnd::GetFocus() {
