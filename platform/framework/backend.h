@@ -46,8 +46,9 @@ void RunModalLoop(CDialog& dialog);
 // Makes the dialog's RunModalLoop return once the current event is handled.
 void EndModalLoop(CDialog& dialog);
 
-// A modal message box. Returns the answer.
-int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
+// The system's modal message box of the MB_ type given, MB_TOPMOST included. Returns the answer.
+int ShowSystemMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                         UINT type);
 // A modal file dialog; returns the accepted path or false.
 bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path);
 
@@ -83,7 +84,9 @@ bool WakeAt(std::optional<std::int64_t> deadlineNs);
 // already posted; false when there is no event loop.
 bool WakeForTask();
 
-// --- Portable (tasks.cpp, timers.cpp), declared here for their callers ------
+// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp), for their callers -----
+// A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
+int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
 // Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.

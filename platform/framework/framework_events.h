@@ -6,6 +6,8 @@
 #include "geometry.h"
 #include "wintypes.h"
 
+class CWnd;
+
 namespace framework {
 
 // The pointer left window `hwnd` (a leave event on Qt, WM_MOUSELEAVE on
@@ -13,6 +15,11 @@ namespace framework {
 // `keyFlags`. A window holding the capture must hear of it with a movement,
 // which neither system sends when the pointer leaves our windows in one jump.
 void PointerLeft(HWND hwnd, CPoint screenPoint, UINT keyFlags);
+
+// Whether the window's dialog is in the always-on-top band. The boxes, file
+// dialogs and dialogs it owns open in that band too, or another program's
+// window there would hide them.
+bool InTopmostBand(const CWnd* wnd);
 
 // Runs the oldest posted task (backend::PostTask); one call for each
 // backend::WakeForTask that answered true.

@@ -114,6 +114,17 @@ void framework::PointerLeft(HWND hwnd, CPoint screenPoint, UINT keyFlags) {
     backend::DeliverQueued(holder->m_hWnd, WM_MOUSEMOVE, keyFlags, MAKELPARAM(at.left, at.top));
 }
 
+bool framework::InTopmostBand(const CWnd* wnd) {
+    const CWnd* top = wnd != nullptr ? wnd->GetTopLevelParent() : nullptr;
+    return top != nullptr && (top->GetExStyle() & WS_EX_TOPMOST) != 0;
+}
+
+int backend::ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                            UINT type) {
+    if (framework::InTopmostBand(owner)) type |= MB_TOPMOST;
+    return ShowSystemMessageBox(owner, text, caption, type);
+}
+
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     if (m_hWnd == nullptr) return FALSE;
     CDataExchange dx(this, bSaveAndValidate);

@@ -180,9 +180,6 @@ void DestroyWindowOf(HWND hwnd);
 // The dialog a window is in: itself, a control's dialog, a tooltip's owner;
 // null when there is none.
 const QtWindow* TopLevelOf(const QtWindow* w);
-// Whether the window's top-level window is in the always-on-top band (a
-// control's dialog, a dialog's own band); a box or dialog it owns joins it.
-bool InTopBand(const CWnd* owner);
 // The live window holding the mouse capture; null when none does.
 QtWindow* CaptureHolder();
 // The border the backend draws inside a control's window rectangle.

@@ -270,7 +270,3 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
     return EnsureSystemMenu(h);
 }
 
-bool qtb::InTopBand(const CWnd* owner) {
-    const QtWindow* top = TopLevelOf(WindowOf(owner));
-    return top != nullptr && (top->exStyle & WS_EX_TOPMOST) != 0;
-}

@@ -86,11 +86,9 @@ void DestroyToolTipsOf(HWND owner) {
 
 namespace backend {
 
-int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+int ShowSystemMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                         UINT type) {
     const HWND ownerHwnd = w32::RootOf(owner);
-    // A box of a window in the topmost band opens above it.
-    if (ownerHwnd != nullptr && (GetWindowLongW(ownerHwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
-        type |= MB_TOPMOST;
     w32::SystemLoopScope loop;
     return MessageBoxW(ownerHwnd, WideText(text).c_str(), WideText(caption).c_str(), type);
 }

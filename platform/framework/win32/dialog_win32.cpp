@@ -2,7 +2,7 @@
 // memory), centring, and the modal loop: queued messages pass the framework's
 // pre-translation before the dialog manager sees them, and the run timer's
 // ticks arrive through the same path.
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "backend.h"
@@ -65,8 +65,8 @@ void AddItem(TemplateImage& image, const ControlTemplate& c) {
     image.Dword(static_cast<DWORD>(c.id));
     image.Ordinal(ClassOrdinal(c.cls));
     // An icon static names its icon resource by number.
-    if (c.cls == ControlClass::Static && (c.style & 0x1F) == SS_ICON) {
-        image.Ordinal(static_cast<WORD>(std::atoi(c.text.c_str())));
+    if (const std::optional<unsigned> icon = IconOfControl(c)) {
+        image.Ordinal(static_cast<WORD>(*icon));
     } else {
         image.Text(c.text);
     }
@@ -89,10 +89,11 @@ TemplateImage BuildImage(const DialogTemplate& t) {
     image.Word(0);  // no menu
     image.Word(0);  // the dialog class
     image.Text(t.caption);
-    image.Word(static_cast<WORD>(t.fontPointSize > 0 ? t.fontPointSize : 8));
+    const TemplateFont font = FontOfTemplate(t);
+    image.Word(static_cast<WORD>(font.points));
     image.Word(0);                             // weight
     image.Word(MAKEWORD(0, DEFAULT_CHARSET));  // not italic; character set
-    image.Text(t.fontName.empty() ? "MS Sans Serif" : t.fontName);
+    image.Text(font.face);
     for (const ControlTemplate& c : t.controls) AddItem(image, c);
     return image;
 }
