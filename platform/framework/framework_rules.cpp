@@ -165,3 +165,11 @@ std::optional<unsigned> IconOfControl(const ControlTemplate& control) {
         return std::nullopt;
     return static_cast<unsigned>(std::strtoul(control.text.c_str(), nullptr, 10));
 }
+
+int GroupStartOf(const std::vector<ControlTemplate>& controls, std::size_t index) {
+    constexpr std::uint32_t kGroup = 0x00020000;  // WS_GROUP
+    for (std::size_t i = std::min(index + 1, controls.size()); i > 0; --i) {
+        if (controls[i - 1].style & kGroup) return static_cast<int>(i - 1);
+    }
+    return -1;
+}

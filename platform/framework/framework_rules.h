@@ -81,3 +81,7 @@ TemplateFont FontOfTemplate(const DialogTemplate& dialogTemplate);
 // The icon resource an icon static (SS_ICON) of a template shows: its text
 // read as a decimal number. None for any other control.
 std::optional<unsigned> IconOfControl(const ControlTemplate& control);
+// The group of the template's control at `index`: the index of the control
+// with WS_GROUP that opens it (that control itself, or the last one before
+// it), -1 before the first. Radio buttons of one group exclude each other.
+int GroupStartOf(const std::vector<ControlTemplate>& controls, std::size_t index);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text.h"
 
@@ -218,6 +219,18 @@ TEST(Templates, OnlyAnIconStaticNamesAnIconByItsText) {
     for (const auto& c : cases) {
         const ControlTemplate control{1, c.cls, "128", 0, 0, 10, 10, c.style};
         EXPECT_EQ(IconOfControl(control), c.icon) << "style " << c.style;
+    }
+}
+
+TEST(Templates, AGroupRunsFromItsGroupControlToTheNext) {
+    constexpr std::uint32_t kGroup = 0x00020000;  // WS_GROUP
+    std::vector<ControlTemplate> controls;
+    for (const std::uint32_t style : {0u, kGroup, 0u, 0u, kGroup, 0u}) {
+        controls.push_back({1, ControlClass::Button, "", 0, 0, 10, 10, style});
+    }
+    const int expected[] = {-1, 1, 1, 1, 4, 4};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(GroupStartOf(controls, i), expected[i]) << "control " << i;
     }
 }
 

@@ -131,11 +131,8 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     h->baseUnitsY = base.y;
     MakeDialogWidget(h, t, base);
 
-    int groupStart = -1;
     for (size_t i = 0; i < t.controls.size(); ++i) {
-        const ControlTemplate& c = t.controls[i];
-        if (c.style & WS_GROUP) groupStart = static_cast<int>(i);
-        AddControl(h, c, base, groupStart);
+        AddControl(h, t.controls[i], base, GroupStartOf(t.controls, i));
     }
     // Group boxes lie beneath the controls they frame.
     for (QtWindow* ch : h->children) {
