@@ -153,9 +153,8 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
 }
 
 TemplateFont FontOfTemplate(const DialogTemplate& dialogTemplate) {
-    return TemplateFont{
-        dialogTemplate.fontName.empty() ? "MS Sans Serif" : dialogTemplate.fontName,
-        dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8};
+    return TemplateFont{dialogTemplate.fontName.empty() ? "MS Sans Serif" : dialogTemplate.fontName,
+                        dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8};
 }
 
 std::optional<unsigned> IconOfControl(const ControlTemplate& control) {

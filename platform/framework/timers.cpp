@@ -77,13 +77,13 @@ bool Start(HWND window, UINT_PTR id, unsigned periodMs, std::function<bool()> po
     Table& s = State();
     const unsigned period = ClampTimerPeriod(periodMs);
     const bool isPoll = window == nullptr;
-    Timer timer{window,
-                id,
-                period,
-                (isPoll ? RealNow() : framework::TimerNow()) +
-                    static_cast<std::int64_t>(period) * kNsPerMs,
-                isPoll || (!s.manual && !s.clock),
-                std::move(poll)};
+    Timer timer{
+        window,
+        id,
+        period,
+        (isPoll ? RealNow() : framework::TimerNow()) + static_cast<std::int64_t>(period) * kNsPerMs,
+        isPoll || (!s.manual && !s.clock),
+        std::move(poll)};
     auto it = Find(window, id);
     if (it == s.timers.end()) {
         s.timers.push_back(std::move(timer));

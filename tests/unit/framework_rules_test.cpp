@@ -210,11 +210,11 @@ TEST(Templates, OnlyAnIconStaticNamesAnIconByItsText) {
         std::uint32_t style;
         std::optional<unsigned> icon;
     } cases[] = {
-        {ControlClass::Static, 0x03, 128u},            // SS_ICON
-        {ControlClass::Static, 0x03 | 0x200, 128u},    // with SS_CENTERIMAGE
-        {ControlClass::Static, 0x00, std::nullopt},    // SS_LEFT: the text is a label
-        {ControlClass::Static, 0x0E, std::nullopt},    // SS_BITMAP shares bits with SS_ICON
-        {ControlClass::Button, 0x03, std::nullopt},    // BS_AUTOCHECKBOX
+        {ControlClass::Static, 0x03, 128u},          // SS_ICON
+        {ControlClass::Static, 0x03 | 0x200, 128u},  // with SS_CENTERIMAGE
+        {ControlClass::Static, 0x00, std::nullopt},  // SS_LEFT: the text is a label
+        {ControlClass::Static, 0x0E, std::nullopt},  // SS_BITMAP shares bits with SS_ICON
+        {ControlClass::Button, 0x03, std::nullopt},  // BS_AUTOCHECKBOX
     };
     for (const auto& c : cases) {
         const ControlTemplate control{1, c.cls, "128", 0, 0, 10, 10, c.style};

@@ -11,8 +11,8 @@
 
 #include "backend.h"
 #include "filedialog.h"
-#include "framework_rules.h"
 #include "framework_events.h"
+#include "framework_rules.h"
 #include "qt_internal.h"
 
 using namespace qtb;

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 #include "backend.h"
 #include "framework_events.h"
@@ -67,7 +67,8 @@ void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnit
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // Above an always-on-top owner, so in its band too.
-    if ((t.exStyle & WS_EX_TOPMOST) || framework::InTopmostBand(h->parent != nullptr ? h->parent->wnd : nullptr)) {
+    if ((t.exStyle & WS_EX_TOPMOST) ||
+        framework::InTopmostBand(h->parent != nullptr ? h->parent->wnd : nullptr)) {
         flags |= Qt::WindowStaysOnTopHint;
         h->exStyle |= WS_EX_TOPMOST;
     }

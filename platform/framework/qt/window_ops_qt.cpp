@@ -269,4 +269,3 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
     }
     return EnsureSystemMenu(h);
 }
-

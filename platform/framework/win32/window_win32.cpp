@@ -153,7 +153,6 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-
 struct TitleSearch {
     const char* title;
     HWND found;
