@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "geometry.h"
@@ -45,8 +46,9 @@ void RunModalLoop(CDialog& dialog);
 // Makes the dialog's RunModalLoop return once the current event is handled.
 void EndModalLoop(CDialog& dialog);
 
-// A modal message box. Returns the answer.
-int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
+// The system's modal message box of the MB_ type given, MB_TOPMOST included. Returns the answer.
+int ShowSystemMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                         UINT type);
 // A modal file dialog; returns the accepted path or false.
 bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path);
 
@@ -65,9 +67,26 @@ std::string ExecutablePath();
 // returns a new number at each call.
 std::uint64_t ControlContentSerial();
 
+// Runs a message through pre-translation and dispatch now, as if it came out of the queue.
+void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Enables or disables the window itself; CWnd::EnableWindow has moved the focus and capture.
+void SetWindowEnabled(CWnd& wnd, bool enabled);
+
 // Whether a window is being painted right now. Where the backend paints inside
 // the toolkit's own drawing (Qt), no modal loop may start until that is done.
 bool IsPainting();
+// Makes the event loop call framework::ServeDueTimers once the monotonic clock
+// (std::chrono::steady_clock) reaches `deadlineNs`, also inside nested and
+// system loops; nullopt: no more wake-ups. Each call replaces the one before.
+// False when the backend cannot wake the loop at all.
+bool WakeAt(std::optional<std::int64_t> deadlineNs);
+// Makes the event loop call framework::RunPostedTask once, after the events
+// already posted; false when there is no event loop.
+bool WakeForTask();
+
+// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp), for their callers -----
+// A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
+int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
 // Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.

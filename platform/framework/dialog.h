@@ -6,7 +6,6 @@
 #include <string>
 
 #include "controls.h"
-#include "resource.h"
 #include "wnd.h"
 
 // One run of a dialog's DoDataExchange, in one direction.

@@ -1,7 +1,6 @@
 #include "filedialog.h"
 
 #include "seam_state.h"
-#include "resource.h"
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
                          DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)

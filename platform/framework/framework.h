@@ -13,5 +13,4 @@
 #include "text.h"
 #include "wintypes.h"
 #include "wnd.h"
-#include "resource.h"
 #include "styles.h"

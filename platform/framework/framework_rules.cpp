@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -149,4 +150,25 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
         pos = patternEnd + 1;
     }
     return pairs;
+}
+
+TemplateFont FontOfTemplate(const DialogTemplate& dialogTemplate) {
+    return TemplateFont{dialogTemplate.fontName.empty() ? "MS Sans Serif" : dialogTemplate.fontName,
+                        dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8};
+}
+
+std::optional<unsigned> IconOfControl(const ControlTemplate& control) {
+    constexpr std::uint32_t kStaticType = 0x1F;
+    constexpr std::uint32_t kIconStatic = 0x03;  // SS_ICON
+    if (control.cls != ControlClass::Static || (control.style & kStaticType) != kIconStatic)
+        return std::nullopt;
+    return static_cast<unsigned>(std::strtoul(control.text.c_str(), nullptr, 10));
+}
+
+int GroupStartOf(const std::vector<ControlTemplate>& controls, std::size_t index) {
+    constexpr std::uint32_t kGroup = 0x00020000;  // WS_GROUP
+    for (std::size_t i = std::min(index + 1, controls.size()); i > 0; --i) {
+        if (controls[i - 1].style & kGroup) return static_cast<int>(i - 1);
+    }
+    return -1;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dialog_template.h"
 #include "geometry.h"
 
 // The window text an unsigned-number exchange reads: at most this many characters.
@@ -68,3 +70,18 @@ std::string ApplyDefaultExtension(const std::string& path, const std::string& de
 // "label|pattern|label|pattern||" as (label, patterns) pairs; patterns keep
 // their ';' separators.
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);
+
+// A template's font, as both backends build the dialog with it: the face and
+// size the template names, "MS Sans Serif" at 8 points where it names none.
+struct TemplateFont {
+    std::string face;
+    int points;
+};
+TemplateFont FontOfTemplate(const DialogTemplate& dialogTemplate);
+// The icon resource an icon static (SS_ICON) of a template shows: its text
+// read as a decimal number. None for any other control.
+std::optional<unsigned> IconOfControl(const ControlTemplate& control);
+// The group of the template's control at `index`: the index of the control
+// with WS_GROUP that opens it (that control itself, or the last one before
+// it), -1 before the first. Radio buttons of one group exclude each other.
+int GroupStartOf(const std::vector<ControlTemplate>& controls, std::size_t index);

@@ -1,7 +1,6 @@
 #include "seam_state.h"
 
 #include "backend.h"
-#include "resource.h"
 
 namespace seams {
 

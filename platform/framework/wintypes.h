@@ -229,7 +229,8 @@ struct OPENFILENAME {
 #define VK_F11 0x7A
 #define VK_F12 0x7B
 
-// Message box types and answers (IDOK and IDCANCEL: res/resource.h).
+// Message box types and answers; IDOK and IDCANCEL are also the ids of a
+// dialog's OK and Cancel buttons.
 #define MB_OK 0x00000000u
 #define MB_OKCANCEL 0x00000001u
 #define MB_YESNOCANCEL 0x00000003u
@@ -244,6 +245,9 @@ struct OPENFILENAME {
 #define MB_ICONASTERISK 0x00000040u
 #define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_ICONMASK 0x000000F0u
+#define MB_TOPMOST 0x00040000u
+#define IDOK 1
+#define IDCANCEL 2
 #define IDYES 6
 #define IDNO 7
 

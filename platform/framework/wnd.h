@@ -72,6 +72,20 @@ public:
     // Default handling of the message being handled now.
     LRESULT Default();
 
+    // Returns nonzero if the window was disabled before. A disabled window
+    // keeps no mouse capture (nor do the controls of a disabled dialog), and
+    // a disabled control that has the focus hands it to its dialog itself:
+    // never to the next control, so that Enter still means the default button.
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+
+    // Timers (timers.cpp) deliver WM_TIMER with nIDEvent. Periods are counted
+    // from the previous deadline, so a run does not drift; 0 ms means 1 ms;
+    // periods above 0x7FFFFFFF ms are clamped. An existing timer with the
+    // same id is replaced. lpfnTimer must be null. 0 when no timer can run.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
+    // Stops the timer; FALSE when there is no such timer.
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
     // --- Supplied by the backend ---------------------------------------------
     // Every member below is defined by the window backend (qt/ or win32/).
 
@@ -98,8 +112,6 @@ public:
     DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
     DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band
 
-    // Returns nonzero if the window was disabled before.
-    BOOL EnableWindow(BOOL bEnable = TRUE);
     // Whether the window itself is enabled.
     BOOL IsWindowEnabled() const;
     // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_RESTORE; returns
@@ -113,7 +125,8 @@ public:
     // The text SetWindowText sets (an edit box's content as typed).
     void GetWindowText(CString& rString) const;
 
-    // Gives the window the keyboard focus; returns the window that had it.
+    // Gives the window the keyboard focus (a dialog keeps it itself, it does
+    // not hand it on to a control); returns the window that had it.
     CWnd* SetFocus();
     // The window with the keyboard focus, null when it is none of ours.
     static CWnd* GetFocus();
@@ -167,14 +180,6 @@ public:
     // when it comes out of the queue).
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-
-    // Timers deliver WM_TIMER with nIDEvent. Periods are counted from the
-    // previous deadline, so a run does not drift; 0 ms means the shortest
-    // period the backend allows; periods above 0x7FFFFFFF ms are clamped. An
-    // existing timer with the same id is replaced. lpfnTimer must be null.
-    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
-    // Stops the timer; FALSE when there is no such timer.
-    BOOL KillTimer(UINT_PTR nIDEvent);
 
     // Our own top-level windows by whole title, letter case disregarded
     // (ASCII). The class name is not looked at.

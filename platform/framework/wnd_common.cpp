@@ -1,8 +1,11 @@
 // The portable half of CWnd: message dispatch through the maps, data
 // exchange entry, default handlers and message boxes.
 #include "app.h"
+#include "backend.h"
 #include "dialog.h"
+#include "framework_events.h"
 #include "seam_state.h"
+#include "styles.h"
 #include "wnd.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -63,6 +66,63 @@ void CWnd::PreSubclassWindow() {}
 void CWnd::DoDataExchange(CDataExchange*) {}
 BOOL CWnd::OnDataExchangeFailure(int) {
     return TRUE;
+}
+
+namespace {
+
+// Whether `inner` is `outer` or one of its controls.
+bool IsWithin(const CWnd* inner, const CWnd* outer) {
+    for (const CWnd* w = inner; w != nullptr; w = w->GetParent()) {
+        if (w == outer) return true;
+        if ((w->GetStyle() & WS_CHILD) == 0) return false;  // a dialog's parent is its owner
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    if (m_hWnd == nullptr || !IsWindow(m_hWnd)) return FALSE;
+    const BOOL wasDisabled = !IsWindowEnabled();
+    if (!bEnable) {
+        if (IsWithin(GetCapture(), this)) ReleaseCapture();
+        // The focus stays in the dialog, on the dialog itself: its keys (SPACE,
+        // DEL) keep arriving, and Enter presses the default button, or nothing
+        // while that is disabled. Handing it on to the next tab stop would make
+        // Enter press whatever button comes next.
+        if ((GetStyle() & WS_CHILD) != 0 && IsWithin(GetFocus(), this)) {
+            if (CWnd* dialog = GetTopLevelParent()) dialog->SetFocus();
+        }
+    }
+    backend::SetWindowEnabled(*this, bEnable != FALSE);
+    return wasDisabled;
+}
+
+// The holder of the capture gets a movement where the pointer is now, as a
+// captured window would: that is how it learns that the pointer left it.
+// Only while it still holds the capture (the system may have sent the
+// movement itself meanwhile) and its dialog takes input.
+void framework::PointerLeft(HWND hwnd, CPoint screenPoint, UINT keyFlags) {
+    CWnd* holder = CWnd::GetCapture();
+    const CWnd* left = CWnd::FromHandle(hwnd);
+    if (holder == nullptr || left == nullptr) return;
+    const CWnd* top = holder->GetTopLevelParent();
+    if (left != holder && left != top) return;
+    if (top != nullptr && !top->IsWindowEnabled()) return;
+    CRect at(screenPoint.x, screenPoint.y, screenPoint.x, screenPoint.y);
+    holder->ScreenToClient(&at);
+    backend::DeliverQueued(holder->m_hWnd, WM_MOUSEMOVE, keyFlags, MAKELPARAM(at.left, at.top));
+}
+
+bool framework::InTopmostBand(const CWnd* wnd) {
+    const CWnd* top = wnd != nullptr ? wnd->GetTopLevelParent() : nullptr;
+    return top != nullptr && (top->GetExStyle() & WS_EX_TOPMOST) != 0;
+}
+
+int backend::ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                            UINT type) {
+    if (framework::InTopmostBand(owner)) type |= MB_TOPMOST;
+    return ShowSystemMessageBox(owner, text, caption, type);
 }
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {

@@ -21,6 +21,7 @@
 #include "framework.h"
 #include "test_seams.h"
 #include "dialog_template.h"
+#include "resource.h"
 
 namespace {
 

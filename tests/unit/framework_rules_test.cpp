@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "text.h"
 
@@ -177,6 +179,58 @@ TEST(Timers, EachDeadlineFollowsThePreviousOneNotTheTickTime) {
     for (const auto& c : cases) {
         EXPECT_EQ(NextTimerDeadline(c.previous, c.period, c.now, c.catchUp), c.next)
             << "now " << c.now << ", catching up " << c.catchUp;
+    }
+}
+
+TEST(Templates, TheFontIsTheTemplatesOrEightPointMsSansSerif) {
+    const struct {
+        std::string face;
+        int points;
+        std::string wantedFace;
+        int wantedPoints;
+    } cases[] = {
+        {"Tahoma", 9, "Tahoma", 9},
+        {"", 9, "MS Sans Serif", 9},
+        {"Tahoma", 0, "Tahoma", 8},
+        {"", -1, "MS Sans Serif", 8},
+    };
+    for (const auto& c : cases) {
+        DialogTemplate t{};
+        t.fontName = c.face;
+        t.fontPointSize = c.points;
+        const TemplateFont font = FontOfTemplate(t);
+        EXPECT_EQ(font.face, c.wantedFace) << c.face << " " << c.points;
+        EXPECT_EQ(font.points, c.wantedPoints) << c.face << " " << c.points;
+    }
+}
+
+TEST(Templates, OnlyAnIconStaticNamesAnIconByItsText) {
+    const struct {
+        ControlClass cls;
+        std::uint32_t style;
+        std::optional<unsigned> icon;
+    } cases[] = {
+        {ControlClass::Static, 0x03, 128u},          // SS_ICON
+        {ControlClass::Static, 0x03 | 0x200, 128u},  // with SS_CENTERIMAGE
+        {ControlClass::Static, 0x00, std::nullopt},  // SS_LEFT: the text is a label
+        {ControlClass::Static, 0x0E, std::nullopt},  // SS_BITMAP shares bits with SS_ICON
+        {ControlClass::Button, 0x03, std::nullopt},  // BS_AUTOCHECKBOX
+    };
+    for (const auto& c : cases) {
+        const ControlTemplate control{1, c.cls, "128", 0, 0, 10, 10, c.style};
+        EXPECT_EQ(IconOfControl(control), c.icon) << "style " << c.style;
+    }
+}
+
+TEST(Templates, AGroupRunsFromItsGroupControlToTheNext) {
+    constexpr std::uint32_t kGroup = 0x00020000;  // WS_GROUP
+    std::vector<ControlTemplate> controls;
+    for (const std::uint32_t style : {0u, kGroup, 0u, 0u, kGroup, 0u}) {
+        controls.push_back({1, ControlClass::Button, "", 0, 0, 10, 10, style});
+    }
+    const int expected[] = {-1, 1, 1, 1, 4, 4};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(GroupStartOf(controls, i), expected[i]) << "control " << i;
     }
 }
 

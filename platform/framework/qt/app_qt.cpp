@@ -14,6 +14,7 @@
 
 #include "app.h"
 #include "qt_internal.h"
+#include "timers.h"
 // Xlib's macros would clash with the toolkit's names: last.
 #include <X11/Xlib.h>
 
@@ -26,7 +27,8 @@ BackendState& Backend() {
 
 namespace {
 void Cleanup() {
-    KillAllTimers();
+    framework::KillAllTimers();
+    CloseTimerWake();
     ClearGdi();
 }
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "backend.h"
 #include "filedialog.h"
+#include "framework_events.h"
 #include "framework_rules.h"
 #include "qt_internal.h"
 
@@ -22,11 +23,11 @@ namespace {
 // widget (a disabled owner would disable the box too). The box of a window
 // in the always-on-top band is in that band as well, or another program's
 // window there would hide it.
-void KeepAbove(QWidget* box, CWnd* owner) {
+void KeepAbove(QWidget* box, CWnd* owner, bool topmost) {
     // The box is modal for the whole program: as a window disabled for a box
     // does, ours give up the capture, so no click after the box goes astray.
     ReleaseCapture();
-    if (InTopBand(owner)) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (topmost) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QWidget* ownerWidget = WidgetOf(owner);
     if (ownerWidget == nullptr) return;
     QWidget* ownerWindow = ownerWidget->window();
@@ -53,7 +54,8 @@ QString QtFilter(const std::string& label, const std::string& patterns) {
 
 namespace backend {
 
-int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+int ShowSystemMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                         UINT type) {
     QMessageBox box;
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text));
@@ -88,7 +90,7 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& capt
             box.setStandardButtons(QMessageBox::Ok);
             break;
     }
-    KeepAbove(&box, owner);
+    KeepAbove(&box, owner, (type & MB_TOPMOST) != 0);
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return IDCANCEL;
@@ -128,7 +130,7 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
     if (dialog.m_ofn.lpstrInitialDir != nullptr)
         files.setDirectory(ToQt(dialog.m_ofn.lpstrInitialDir));
     if (!dialog.GetInitialFileName().empty()) files.selectFile(ToQt(dialog.GetInitialFileName()));
-    KeepAbove(&files, owner);
+    KeepAbove(&files, owner, framework::InTopmostBand(owner));
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
     *path = FromQt(files.selectedFiles().first());
     return true;

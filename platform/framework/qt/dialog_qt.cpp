@@ -5,10 +5,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "backend.h"
+#include "framework_events.h"
 #include "framework_rules.h"
 #include "qt_internal.h"
 #include "seam_state.h"
@@ -20,14 +21,13 @@ namespace {
 // Dialog fonts are sized for 96 dots per inch, as the templates were laid out.
 constexpr int kTemplateDpi = 96;
 
-LOGFONT TemplateFont(const DialogTemplate& t) {
+LOGFONT TemplateLogFont(const DialogTemplate& t) {
+    const ::TemplateFont font = FontOfTemplate(t);
     LOGFONT lf{};
-    const int points = t.fontPointSize > 0 ? t.fontPointSize : 8;
-    lf.lfHeight = -MulDiv(points, kTemplateDpi, 72);
+    lf.lfHeight = -MulDiv(font.points, kTemplateDpi, 72);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
-    std::strncpy(lf.lfFaceName, t.fontName.empty() ? "MS Sans Serif" : t.fontName.c_str(),
-                 sizeof(lf.lfFaceName) - 1);
+    std::strncpy(lf.lfFaceName, font.face.c_str(), sizeof(lf.lfFaceName) - 1);
     return lf;
 }
 
@@ -67,7 +67,8 @@ void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnit
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // Above an always-on-top owner, so in its band too.
-    if ((t.exStyle & WS_EX_TOPMOST) || (h->parent != nullptr && InTopBand(h->parent->wnd))) {
+    if ((t.exStyle & WS_EX_TOPMOST) ||
+        framework::InTopmostBand(h->parent != nullptr ? h->parent->wnd : nullptr)) {
         flags |= Qt::WindowStaysOnTopHint;
         h->exStyle |= WS_EX_TOPMOST;
     }
@@ -103,8 +104,8 @@ void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnit
     ch->own->m_hWnd = ch->hwnd;
     ch->wnd = ch->own.get();
     dialog->children.push_back(ch);
-    if (ch->kind == WindowKind::Static && (c.style & 0x1F) == SS_ICON) {
-        ch->iconBig = AfxLoadIcon(static_cast<UINT>(std::atoi(c.text.c_str())));
+    if (const std::optional<unsigned> icon = IconOfControl(c)) {
+        ch->iconBig = AfxLoadIcon(*icon);
         cw->resize(32, 32);
     } else {
         SetControlText(ch, ToQt(c.text));
@@ -125,17 +126,14 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     h->exStyle = t.exStyle;
     dialog.m_hWnd = h->hwnd;
 
-    h->font = MakeFont(TemplateFont(t));
+    h->font = MakeFont(TemplateLogFont(t));
     const DialogBaseUnits base = BaseUnitsOf(h->font->font);
     h->baseUnitsX = base.x;
     h->baseUnitsY = base.y;
     MakeDialogWidget(h, t, base);
 
-    int groupStart = -1;
     for (size_t i = 0; i < t.controls.size(); ++i) {
-        const ControlTemplate& c = t.controls[i];
-        if (c.style & WS_GROUP) groupStart = static_cast<int>(i);
-        AddControl(h, c, base, groupStart);
+        AddControl(h, t.controls[i], base, GroupStartOf(t.controls, i));
     }
     // Group boxes lie beneath the controls they frame.
     for (QtWindow* ch : h->children) {

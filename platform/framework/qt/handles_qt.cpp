@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "qt_internal.h"
+#include "timers.h"
 
 namespace qtb {
 namespace {
@@ -115,7 +116,7 @@ void DestroyWindowOf(HWND hwnd) {
     if (w == nullptr) return;
     w->dying = true;  // no longer live from here on; its data stays until Unlink
     DestroyDependents(w);
-    KillTimersOf(hwnd);
+    framework::KillTimersOf(hwnd);
     if (Backend().capture == hwnd) Backend().capture = nullptr;
     if (w->wnd != nullptr) w->wnd->m_hWnd = nullptr;
     if (w->own) w->own->m_hWnd = nullptr;

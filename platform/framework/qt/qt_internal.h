@@ -122,17 +122,6 @@ struct QtWindow {
     int baseUnitsX = 0, baseUnitsY = 0;
 };
 
-// A window timer: absolute deadlines on CLOCK_MONOTONIC, in nanoseconds,
-// armed on a timerfd that the event loop watches.
-struct TimerEntry {
-    HWND window;
-    UINT_PTR id;
-    unsigned periodMs;
-    std::int64_t deadline = 0;            // of the next tick
-    int fd = -1;                          // none for hand-fired timers and a hand-set clock
-    QSocketNotifier* notifier = nullptr;  // owned: released with deleteLater when stopped
-};
-
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
 struct BackendState {
     std::uint64_t contentSerial = 0;  // ControlContentSerial
@@ -152,10 +141,9 @@ struct BackendState {
     QEvent::Type postedMessageType = QEvent::None;  // registered on first use
     std::vector<std::unique_ptr<CDC>> windowDcs;    // from GetDC until ReleaseDC
 
-    // Timers.
-    std::vector<std::unique_ptr<TimerEntry>> timers;
-    bool manualTimers = false;               // tests fire them by hand
-    std::optional<std::int64_t> timerClock;  // a monotonic clock set by hand (ns)
+    // The timers' wake-up (backend::WakeAt): a timerfd and its notifier, once needed.
+    int wakeFd = -1;
+    QSocketNotifier* wakeNotifier = nullptr;
 
     // Fonts, icons, cursors, brushes.
     std::map<UINT, std::unique_ptr<IconHandle>> icons;
@@ -192,9 +180,6 @@ void DestroyWindowOf(HWND hwnd);
 // The dialog a window is in: itself, a control's dialog, a tooltip's owner;
 // null when there is none.
 const QtWindow* TopLevelOf(const QtWindow* w);
-// Whether the window's top-level window is in the always-on-top band (a
-// control's dialog, a dialog's own band); a box or dialog it owns joins it.
-bool InTopBand(const CWnd* owner);
 // The live window holding the mouse capture; null when none does.
 QtWindow* CaptureHolder();
 // The border the backend draws inside a control's window rectangle.
@@ -245,17 +230,8 @@ std::shared_ptr<FontHandle> SystemFont();
 void BindDc(CDC& dc, QWidget* widget, QPainter* painter);
 QFont CurrentFont(const CDC& dc);
 
-// Timers.
-void KillTimersOf(HWND hwnd);
-void KillAllTimers();
-void SetManualTimers(bool manual);
-bool FireTimer(HWND hwnd, UINT_PTR id);
-std::optional<unsigned> TimerPeriod(HWND hwnd, UINT_PTR id);
-// The deadline of a timer's next tick on the monotonic clock (ns).
-std::optional<std::int64_t> TimerDeadline(HWND hwnd, UINT_PTR id);
-// A monotonic clock set by hand (nullopt: the real one). While it is set,
-// timers started are not armed: SetTimerClock ticks the ones it makes due.
-void SetTimerClock(std::optional<std::int64_t> nowNs);
+// Closes the timers' wake-up (the program's end).
+void CloseTimerWake();
 
 // The system menu.
 void ShowSystemMenu(QtWindow* w, const QPoint& globalPos);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "backend.h"
+#include "framework_events.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -135,22 +136,6 @@ bool RouteMouse(QtWindow* w, QWidget* widget, QMouseEvent* m,
     return true;
 }
 
-// The pointer left the window holding the capture, or that window's dialog:
-// no movement comes from outside our windows, so the holder gets one where
-// the pointer is now, as a captured window would (this is how it learns that
-// the pointer left it).
-void NoteLeave(const QtWindow* w) {
-    const QtWindow* holder = CaptureHolder();
-    if (holder == nullptr || !holder->widget) return;
-    const QtWindow* top = TopLevelOf(holder);
-    if (w != holder && w != top) return;
-    if (top != nullptr && top->topDisabled) return;
-    const int border = BorderOf(holder);
-    const QPoint client = holder->widget->mapFromGlobal(QCursor::pos()) - QPoint(border, border);
-    DeliverQueued(holder->hwnd, WM_MOUSEMOVE, ButtonFlags(QGuiApplication::mouseButtons()),
-                  MAKELPARAM(client.x(), client.y()), {});
-}
-
 bool RoutePaint(HWND hwnd, const std::function<bool()>& qtDefault, bool* result) {
     // Qt is inside its drawing of the whole window here, pre-translation
     // included: see backend::IsPainting.
@@ -269,7 +254,8 @@ bool RouteEvent(HWND hwnd, QWidget* widget, QEvent* event, const std::function<b
         case QEvent::ToolTip:
             return *result = true;  // tips come from CToolTipCtrl only
         case QEvent::Leave:
-            NoteLeave(w);
+            framework::PointerLeft(w->hwnd, CPoint(QCursor::pos().x(), QCursor::pos().y()),
+                                   ButtonFlags(QGuiApplication::mouseButtons()));
             return false;  // Qt's own handling still runs (a button's hover look)
         default:
             return false;
@@ -297,17 +283,19 @@ using namespace qtb;
 
 namespace backend {
 
+void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    qtb::DeliverQueued(hwnd, message, wParam, lParam, {});
+}
+
 bool IsPainting() {
     return Backend().paintDepth > 0;
 }
 
-void PostTask(std::function<void()> task) {
+bool WakeForTask() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) {
-        task();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+    if (app == nullptr) return false;
+    QMetaObject::invokeMethod(app, &framework::RunPostedTask, Qt::QueuedConnection);
+    return true;
 }
 
 }  // namespace backend

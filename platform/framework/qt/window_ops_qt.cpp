@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "backend.h"
 #include "qt_internal.h"
 
 using namespace qtb;
@@ -24,27 +25,14 @@ DWORD CWnd::GetExStyle() const {
     return h != nullptr ? h->exStyle : 0;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-    QtWindow* h = WindowOf(this);
-    if (h == nullptr) return FALSE;
-    const BOOL wasDisabled = !IsWindowEnabled();
-    // A disabled window keeps no capture, nor do the controls of a disabled dialog.
-    if (!bEnable) {
-        const QtWindow* holder = CaptureHolder();
-        if (holder == h || TopLevelOf(holder) == h) ReleaseCapture();
-    }
+void backend::SetWindowEnabled(CWnd& wnd, bool enabled) {
+    QtWindow* h = WindowOf(&wnd);
+    if (h == nullptr) return;
     if (h->kind == WindowKind::Dialog) {
-        h->topDisabled = !bEnable;
+        h->topDisabled = !enabled;
     } else if (QWidget* w = h->widget) {
-        // A disabled control cannot keep the focus; it stays with the dialog
-        // itself rather than moving on to the next control.
-        QWidget* focus = w->window()->focusWidget();
-        if (!bEnable && focus != nullptr && (focus == w || w->isAncestorOf(focus))) {
-            w->window()->setFocus(Qt::OtherFocusReason);
-        }
-        w->setEnabled(bEnable != FALSE);
+        w->setEnabled(enabled);
     }
-    return wasDisabled;
 }
 
 BOOL CWnd::IsWindowEnabled() const {
@@ -280,9 +268,4 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
         return nullptr;
     }
     return EnsureSystemMenu(h);
-}
-
-bool qtb::InTopBand(const CWnd* owner) {
-    const QtWindow* top = TopLevelOf(WindowOf(owner));
-    return top != nullptr && (top->exStyle & WS_EX_TOPMOST) != 0;
 }

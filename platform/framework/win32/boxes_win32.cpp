@@ -1,10 +1,11 @@
 // Message boxes, file dialogs, tooltips, sounds, the program's path and
-// posted tasks on Win32. The boxes and file dialogs run the system's own
+// the wake-up for posted tasks on Win32. The boxes and file dialogs run the system's own
 // loops; the framework's timers go on meanwhile (SystemLoopScope).
 #include <cstring>
 
 #include "backend.h"
 #include "filedialog.h"
+#include "framework_events.h"
 #include "framework_rules.h"
 #include "win32_internal.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr UINT kRunTasks = WM_APP + 1;
+constexpr UINT kRunTask = WM_APP + 1;
 
 // "label|pattern|..." as the system takes it: NUL after each part, one more at the end.
 std::wstring SystemFilter(const char* filter) {
@@ -29,31 +30,10 @@ std::wstring SystemFilter(const char* filter) {
     return result;
 }
 
-// A poll's timer is armed again only after the call, so a poll that opens a
-// modal loop is not called inside it.
-void RunPoll(HWND window, UINT_PTR id) {
-    auto& polls = w32::State().polls;
-    KillTimer(window, id);
-    const auto it = polls.find(id);
-    if (it == polls.end()) return;
-    w32::Backend::Poll poll = std::move(it->second);
-    polls.erase(it);
-    if (!poll.poll()) return;
-    const unsigned period = poll.periodMs;
-    w32::State().polls.emplace(id, std::move(poll));
-    SetTimer(window, id, period, nullptr);
-}
-
+// Its messages come in the system's own loops too.
 LRESULT CALLBACK TaskProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER) {
-        RunPoll(hwnd, wParam);
-        return 0;
-    }
-    if (message != kRunTasks) return DefWindowProcW(hwnd, message, wParam, lParam);
-    // Tasks posted while these run wait for the next round.
-    std::deque<std::function<void()>> tasks;
-    tasks.swap(w32::State().tasks);
-    for (auto& task : tasks) task();
+    if (message != kRunTask) return DefWindowProcW(hwnd, message, wParam, lParam);
+    framework::RunPostedTask();
     return 0;
 }
 
@@ -106,11 +86,9 @@ void DestroyToolTipsOf(HWND owner) {
 
 namespace backend {
 
-int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+int ShowSystemMessageBox(CWnd* owner, const std::string& text, const std::string& caption,
+                         UINT type) {
     const HWND ownerHwnd = w32::RootOf(owner);
-    // A box of a window in the topmost band opens above it.
-    if (ownerHwnd != nullptr && (GetWindowLongW(ownerHwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
-        type |= MB_TOPMOST;
     w32::SystemLoopScope loop;
     return MessageBoxW(ownerHwnd, WideText(text).c_str(), WideText(caption).c_str(), type);
 }
@@ -213,19 +191,9 @@ std::uint64_t ControlContentSerial() {
     return ++serial;
 }
 
-void PostTask(std::function<void()> task) {
-    w32::State().tasks.push_back(std::move(task));
-    if (const HWND window = TaskWindow()) PostMessageW(window, kRunTasks, 0, 0);
-}
-
-// The system's timer: its messages come in the system's own loops too.
-void PollFromEventLoop(unsigned periodMs, std::function<bool()> poll) {
+bool WakeForTask() {
     const HWND window = TaskWindow();
-    if (window == nullptr) return;
-    w32::Backend& s = w32::State();
-    const UINT_PTR id = ++s.lastPollId;
-    s.polls.emplace(id, w32::Backend::Poll{periodMs, std::move(poll)});
-    SetTimer(window, id, periodMs, nullptr);
+    return window != nullptr && PostMessageW(window, kRunTask, 0, 0);
 }
 
 }  // namespace backend

@@ -2,13 +2,14 @@
 // memory), centring, and the modal loop: queued messages pass the framework's
 // pre-translation before the dialog manager sees them, and the run timer's
 // ticks arrive through the same path.
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "backend.h"
 #include "dialog_template.h"
 #include "framework_rules.h"
 #include "seam_state.h"
+#include "timers.h"
 #include "win32_internal.h"
 
 namespace {
@@ -64,8 +65,8 @@ void AddItem(TemplateImage& image, const ControlTemplate& c) {
     image.Dword(static_cast<DWORD>(c.id));
     image.Ordinal(ClassOrdinal(c.cls));
     // An icon static names its icon resource by number.
-    if (c.cls == ControlClass::Static && (c.style & 0x1F) == SS_ICON) {
-        image.Ordinal(static_cast<WORD>(std::atoi(c.text.c_str())));
+    if (const std::optional<unsigned> icon = IconOfControl(c)) {
+        image.Ordinal(static_cast<WORD>(*icon));
     } else {
         image.Text(c.text);
     }
@@ -88,10 +89,11 @@ TemplateImage BuildImage(const DialogTemplate& t) {
     image.Word(0);  // no menu
     image.Word(0);  // the dialog class
     image.Text(t.caption);
-    image.Word(static_cast<WORD>(t.fontPointSize > 0 ? t.fontPointSize : 8));
+    const TemplateFont font = FontOfTemplate(t);
+    image.Word(static_cast<WORD>(font.points));
     image.Word(0);                             // weight
     image.Word(MAKEWORD(0, DEFAULT_CHARSET));  // not italic; character set
-    image.Text(t.fontName.empty() ? "MS Sans Serif" : t.fontName);
+    image.Text(font.face);
     for (const ControlTemplate& c : t.controls) AddItem(image, c);
     return image;
 }
@@ -131,7 +133,7 @@ bool PumpUntil(const std::function<bool()>& done) {
         const DWORD count = timer != nullptr ? 1 : 0;
         const DWORD woke =
             MsgWaitForMultipleObjectsEx(count, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (count == 1 && woke == WAIT_OBJECT_0) ServeDueTimers();
+        if (count == 1 && woke == WAIT_OBJECT_0) framework::ServeDueTimers();
     }
     return true;
 }
@@ -156,6 +158,22 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         cr.wnd = cr.own.get();
     }
     return true;
+}
+
+void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    // The time and pointer position of the thread's last retrieved message,
+    // which the thread keeps: asking the clock and the cursor afresh would
+    // cost a trip to the system on every timer tick.
+    msg.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD pos = GetMessagePos();
+    msg.pt.x = static_cast<short>(LOWORD(pos));
+    msg.pt.y = static_cast<short>(HIWORD(pos));
+    if (!w32::PreTranslate(msg)) DispatchMessageW(&msg);
 }
 
 void CentreDialog(CDialog& dialog, CWnd* owner) {

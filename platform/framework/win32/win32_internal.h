@@ -30,14 +30,6 @@ struct WindowRecord {
 
 constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
-// A window timer: due at `deadline` (steady clock, nanoseconds), every period.
-struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    unsigned periodMs;
-    std::int64_t deadline;
-};
-
 struct ToolTip {
     HWND window;  // the tooltip's own window
     HWND owner;   // the window it was made for, which takes it along when it goes
@@ -70,9 +62,9 @@ struct Backend {
     };
     std::vector<WindowDc> windowDcs;  // CWnd::GetDC until ReleaseDC
 
-    std::vector<Timer> timers;
+    // The timers' wake-up (backend::WakeAt).
     HANDLE timerEvent = nullptr;  // the waitable timer, null when there is none
-    // The earliest deadline the waitable timer is set for; none while no timer runs.
+    // The deadline the table asked to be woken at; none while no timer runs.
     std::int64_t armedDeadline = kNoDeadline;
     bool timerEventTried = false;
     bool plainTimerEvent = false;    // not high resolution: the system period is raised
@@ -83,14 +75,7 @@ struct Backend {
     std::vector<ToolTip> toolTips;
     HWND shownToolTip = nullptr;
 
-    std::deque<std::function<void()>> tasks;
-    struct Poll {
-        unsigned periodMs;
-        std::function<bool()> poll;
-    };
-    std::map<UINT_PTR, Poll> polls;  // by the task window's timer id
-    UINT_PTR lastPollId = 0;
-    HWND taskWindow = nullptr;  // a message-only window: tasks and polls
+    HWND taskWindow = nullptr;  // a message-only window: it wakes the loop for tasks
 };
 
 Backend& State();
@@ -120,13 +105,10 @@ bool PumpUntil(const std::function<bool()>& done);
 // window; true when one consumed the message.
 bool PreTranslate(MSG& msg);
 
-// Timers.
-void ServeDueTimers();
-// Serves them only once the earliest is due: a cheap look at the clock
-// between two messages, where asking the waitable timer would cost a trip
-// to the system.
+// Timers: serves them once the earliest deadline has come; a cheap look at
+// the clock between two messages, where asking the waitable timer would
+// cost a trip to the system.
 void ServeTimersIfDue();
-void KillTimersOf(HWND hwnd);
 // While the system runs a loop of its own (a box, a file dialog, a menu,
 // moving a window), a system timer serves ours.
 void EnterSystemLoop();

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "backend.h"
+#include "framework_events.h"
+#include "timers.h"
 #include "win32_internal.h"
 
 namespace w32 {
@@ -27,11 +29,32 @@ void NoteSystemLoop(UINT message) {
 
 void Unroute(HWND hwnd);
 
+UINT KeyFlags() {
+    UINT flags = 0;
+    if (GetKeyState(VK_LBUTTON) < 0) flags |= MK_LBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) flags |= MK_RBUTTON;
+    if (GetKeyState(VK_MBUTTON) < 0) flags |= MK_MBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) flags |= MK_CONTROL;
+    return flags;
+}
+
+void NoteLeave(HWND hwnd) {
+    POINT at{};
+    if (GetCursorPos(&at)) framework::PointerLeft(hwnd, CPoint(at.x, at.y), KeyFlags());
+}
+
 LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Backend& s = State();
     WindowRecord* r = Find(hwnd);
     if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     NoteSystemLoop(message);
+    if (message == WM_MOUSELEAVE) NoteLeave(hwnd);
+    // A dialog that gets the focus keeps it, whether the framework gave it
+    // or the dialog was activated again: the dialog manager would hand it on
+    // to a control (the next tab stop, Cancel during a run here), which Enter
+    // would then press.
+    if (message == WM_SETFOCUS && r->dialog) return 0;
     CWnd* wnd = r->wnd;
     const WNDPROC previous = r->previous;
     ++s.dispatchDepth;
@@ -59,7 +82,7 @@ void Unroute(HWND hwnd) {
     s.menus.erase(std::remove_if(s.menus.begin(), s.menus.end(),
                                  [hwnd](const Backend::MenuObject& m) { return m.owner == hwnd; }),
                   s.menus.end());
-    KillTimersOf(hwnd);
+    framework::KillTimersOf(hwnd);
     ForgetToolTip(hwnd);
     DestroyToolTipsOf(hwnd);
 }
@@ -128,11 +151,6 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
         }
     }
-}
-
-bool HasFocusWithin(HWND hwnd) {
-    const HWND focus = GetFocus();
-    return focus != nullptr && (focus == hwnd || IsChild(hwnd, focus));
 }
 
 struct TitleSearch {
@@ -288,14 +306,8 @@ DWORD CWnd::GetExStyle() const {
     return m_hWnd ? static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)) : 0;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-    if (m_hWnd == nullptr) return FALSE;
-    // A disabled control cannot keep the focus: it stays with the dialog, so
-    // the dialog's keys (SPACE, DEL) keep arriving.
-    const bool keepFocus = !bEnable && (GetStyle() & WS_CHILD) && HasFocusWithin(m_hWnd);
-    const BOOL wasDisabled = ::EnableWindow(m_hWnd, bEnable);
-    if (keepFocus && GetFocus() == nullptr) ::SetFocus(GetAncestor(m_hWnd, GA_ROOT));
-    return wasDisabled;
+void backend::SetWindowEnabled(CWnd& wnd, bool enabled) {
+    if (wnd.m_hWnd != nullptr) ::EnableWindow(wnd.m_hWnd, enabled ? TRUE : FALSE);
 }
 
 BOOL CWnd::IsWindowEnabled() const {
@@ -331,7 +343,19 @@ CWnd* CWnd::GetFocus() {
 }
 
 CWnd* CWnd::SetCapture() {
-    return m_hWnd ? FromHandle(::SetCapture(m_hWnd)) : nullptr;
+    if (m_hWnd == nullptr) return nullptr;
+    const HWND previous = ::SetCapture(m_hWnd);
+    // Under Wine a captured window hears nothing once the pointer has left
+    // our windows; WM_MOUSELEAVE still comes (framework::PointerLeft). The
+    // system looks for the leave as often as for a hover, so a short hover
+    // time makes it come before the user's next click does.
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE | TME_HOVER;
+    track.hwndTrack = m_hWnd;
+    track.dwHoverTime = USER_TIMER_MINIMUM;
+    TrackMouseEvent(&track);
+    return FromHandle(previous);
 }
 
 CWnd* CWnd::GetCapture() {

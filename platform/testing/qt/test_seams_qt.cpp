@@ -14,6 +14,7 @@
 #include "qt_internal.h"
 #include "seam_state.h"
 #include "testing_internal.h"
+#include "timers.h"
 #include "test_seams.h"
 
 using namespace qtb;
@@ -94,16 +95,16 @@ namespace FrameworkTest {
 void Reset() {
     testing_internal::ResetPortableSeams();
     ModalActions().clear();
-    SetManualTimers(false);
-    qtb::SetTimerClock(std::nullopt);
+    framework::SetManualTimers(false);
+    framework::SetTimerClock(std::nullopt);
 }
 
 void UseManualTimers(bool manual) {
-    SetManualTimers(manual);
+    framework::SetManualTimers(manual);
 }
 
 bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent) {
-    return pWnd != nullptr && qtb::FireTimer(pWnd->m_hWnd, nIDEvent);
+    return pWnd != nullptr && framework::FireTimer(pWnd->m_hWnd, nIDEvent);
 }
 
 bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
@@ -112,20 +113,20 @@ bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
 
 std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
     if (WindowOf(pWnd) == nullptr) return std::nullopt;
-    return qtb::TimerPeriod(pWnd->m_hWnd, nIDEvent);
+    return framework::TimerPeriod(pWnd->m_hWnd, nIDEvent);
 }
 
 std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent) {
     if (WindowOf(pWnd) == nullptr) return std::nullopt;
-    return qtb::TimerDeadline(pWnd->m_hWnd, nIDEvent);
+    return framework::TimerDeadline(pWnd->m_hWnd, nIDEvent);
 }
 
 void SetTimerClock(std::int64_t nowNs) {
-    qtb::SetTimerClock(nowNs);
+    framework::SetTimerClock(nowNs);
 }
 
 void UseRealTimerClock() {
-    qtb::SetTimerClock(std::nullopt);
+    framework::SetTimerClock(std::nullopt);
 }
 
 void QueueModalAction(std::function<void(CDialog&)> action) {
