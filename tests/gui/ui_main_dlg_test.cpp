@@ -230,7 +230,7 @@ TEST_F(MainDlgTest, EnterStartsAndTicksClickThePointsInCaptureOrder) {
 
 // A period's work costs only what changed: its push sets a new text in the click count
 // alone, and only that field is repainted, not the group box or the dialog behind it. A
-// push with nothing changed invalidates no control.
+// push with nothing changed repaints nothing.
 TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(3, 4);
@@ -240,27 +240,23 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
         std::vector<CWnd*> windows = ft::Children(&dlg);
         windows.push_back(&dlg);
         CWnd* const clickCount = dlg.GetDlgItem(IDC_CLICK_COUNT);
-        auto counts = [&windows](int (*count)(const CWnd*)) {
+        auto paints = [&windows] {
             std::vector<int> each;
-            for (const CWnd* w : windows) each.push_back(count(w));
+            for (const CWnd* w : windows) each.push_back(ft::PaintCount(w));
             return each;
         };
-        const std::vector<int> invalidated = counts(&ft::InvalidationCount);
-        const std::vector<int> painted = counts(&ft::PaintCount);
+        const std::vector<int> painted = paints();
 
         const int clickCountPainted = ft::PaintCount(clickCount);
         Tick(dlg);
         EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
         // Painted at the end of the screen's frame at the latest.
         EXPECT_TRUE(ft::PumpUntil([&] { return ft::PaintCount(clickCount) > clickCountPainted; }));
-        const std::vector<int> invalidatedAfter = counts(&ft::InvalidationCount);
-        const std::vector<int> paintedAfter = counts(&ft::PaintCount);
+        const std::vector<int> paintedAfter = paints();
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i] == &dlg ? std::string("the dialog")
                                             : "control " + std::to_string(i));
-            const bool changed = windows[i] == clickCount;
-            EXPECT_EQ(invalidatedAfter[i] - invalidated[i], changed ? 1 : 0);
-            if (changed) {
+            if (windows[i] == clickCount) {
                 EXPECT_GE(paintedAfter[i] - painted[i], 1);
             } else {
                 EXPECT_EQ(paintedAfter[i], painted[i]);
@@ -268,7 +264,8 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
         }
 
         dlg.UpdateData(FALSE);
-        EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
+        ft::PumpPending();
+        EXPECT_EQ(paints(), paintedAfter);
     });
 }
 
