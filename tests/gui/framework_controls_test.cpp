@@ -53,12 +53,14 @@ int LongestReddishRow(const Picture& image) {
 TEST_F(FrameworkGui, StaticPaintTakesTheReflectedColourAndTheControlsFont) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
+        d.m_probe.Invalidate();
         d.m_probe.UpdateWindow();
         EXPECT_GT(d.m_probe.ctlColorCalls, 0);  // asked even when it does not answer
         ASSERT_GT(Grab(d.m_probe).width, 0);
         EXPECT_EQ(CountReddish(Grab(d.m_probe)), 0);
 
         d.m_probe.answerColour = true;
+        d.m_probe.Invalidate();
         d.m_probe.UpdateWindow();
         const Picture plain = Grab(d.m_probe);
         EXPECT_GT(CountReddish(plain), 0);
@@ -78,6 +80,7 @@ TEST_F(FrameworkGui, StaticPaintTakesTheReflectedColourAndTheControlsFont) {
         CFont underlined;
         ASSERT_TRUE(underlined.CreateFontIndirect(&lf));
         d.m_probe.SetFont(&underlined, TRUE);
+        d.m_probe.Invalidate();
         d.m_probe.UpdateWindow();
         EXPECT_GE(LongestReddishRow(Grab(d.m_probe)), extent.cx * 4 / 5);  // the underline
         LOGFONT back;

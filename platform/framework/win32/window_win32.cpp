@@ -293,6 +293,9 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     // A disabled control cannot keep the focus: it stays with the dialog, so
     // the dialog's keys (SPACE, DEL) keep arriving.
     const bool keepFocus = !bEnable && (GetStyle() & WS_CHILD) && HasFocusWithin(m_hWnd);
+    const HWND capture = ::GetCapture();  // a disabled window keeps no capture within it
+    if (!bEnable && capture != nullptr && (capture == m_hWnd || IsChild(m_hWnd, capture)))
+        ReleaseCapture();
     const BOOL wasDisabled = ::EnableWindow(m_hWnd, bEnable);
     if (keepFocus && GetFocus() == nullptr) ::SetFocus(GetAncestor(m_hWnd, GA_ROOT));
     return wasDisabled;
@@ -311,7 +314,9 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
-    if (m_hWnd != nullptr) SetWindowTextW(m_hWnd, WideText(lpszString).c_str());
+    // The text a window already shows is not set again (nor repainted).
+    if (m_hWnd != nullptr && WindowTextUtf8(m_hWnd) != (lpszString ? lpszString : ""))
+        SetWindowTextW(m_hWnd, WideText(lpszString).c_str());
 }
 
 void CWnd::GetWindowText(CString& rString) const {

@@ -1,6 +1,7 @@
 // The Win32 half of the test seams: real messages to our real windows. Keys go
 // to the focus window and mouse messages are posted, so both pass the message
-// loop, pre-translation and the dialog manager as real input does; the close
+// loop, pre-translation and the dialog manager as real input does (the real
+// pointer stays where it rests); the close
 // box and the system menu send what the system sends; pixels are read back
 // from the window. Timers fired by hand and the hand-set timer clock work over
 // the backend's timer table.
@@ -344,6 +345,10 @@ void Reset() {
     s.every.clear();
     BYTE keys[256] = {};
     SetKeyboardState(keys);
+    // The real pointer rests away from the windows, which get only the seams' mouse
+    // messages: moving it would have the system send movements of its own.
+    const CRect work = PrimaryWorkArea();
+    SetCursorPos(work.right - 1, work.bottom - 1);
 }
 
 void UseManualTimers(bool manual) {
@@ -442,7 +447,6 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     Win32SeamState& s = Seams();
     POINT screen{clientPoint.x, clientPoint.y};
     ClientToScreen(pWnd->m_hWnd, &screen);
-    SetCursorPos(screen.x, screen.y);
     switch (message) {
         case WM_LBUTTONDOWN: s.buttons |= MK_LBUTTON; break;
         case WM_LBUTTONUP: s.buttons &= ~static_cast<WPARAM>(MK_LBUTTON); break;
@@ -517,13 +521,21 @@ bool ShowsHandCursor(const CWnd* pWnd) {
 }
 
 std::string ShownToolTipText() {
-    const HWND tip = w32::State().shownToolTip;
+    const w32::Backend& b = w32::State();
+    const HWND tip = b.shownToolTip;
     if (tip == nullptr || !IsWindowVisible(tip)) return std::string();
+    // The tracked tool is the one the tooltip was made for.
+    HWND owner = nullptr;
+    for (const w32::ToolTip& t : b.toolTips) {
+        if (t.window == tip) owner = t.owner;
+    }
     wchar_t text[1024] = {};
     TOOLINFOW info{};
-    info.cbSize = sizeof info;
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = owner;
+    info.uId = 0;
     info.lpszText = text;
-    if (!SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info))) return {};
+    SendMessageW(tip, TTM_GETTEXTW, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(&info));
     return Utf8Text(text);
 }
 
