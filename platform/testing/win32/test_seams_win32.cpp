@@ -261,19 +261,18 @@ bool OurWindow(HWND hwnd) {
     return w32::Find(hwnd) != nullptr;
 }
 
+BOOL CALLBACK NoteSystemDialog(HWND hwnd, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    if (IsWindowVisible(hwnd) && std::wstring(name) == L"#32770" && !OurWindow(hwnd))
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+    return TRUE;
+}
+
 // The system's dialogs of this thread shown now (boxes, file dialogs), not ours.
 std::vector<HWND> SystemDialogs() {
     std::vector<HWND> found;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(hwnd, name, 16);
-            if (IsWindowVisible(hwnd) && std::wstring(name) == L"#32770" && !OurWindow(hwnd))
-                reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), &NoteSystemDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
