@@ -348,6 +348,8 @@ void Reset() {
     // messages: moving it would have the system send movements of its own.
     const CRect work = PrimaryWorkArea();
     SetCursorPos(work.right - 1, work.bottom - 1);
+    // The thread's cursor is one for all its windows: the arrow, as before any window set one.
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
 void UseManualTimers(bool manual) {
