@@ -67,7 +67,10 @@ function(vantrel_wine_gui_test test environment timeout)
                                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test}>)
   set_tests_properties(${test} PROPERTIES LABELS gui TIMEOUT ${timeout}
                        ENVIRONMENT "${environment};${VANTREL_WINE_ENV}"
-                       FIXTURES_REQUIRED wine_gui)
+                       FIXTURES_REQUIRED wine_gui
+                       # One program at a time on the display: the windows of two would take
+                       # the activation and the focus from each other.
+                       RESOURCE_LOCK wine_gui_display)
 endfunction()
 
 # The program's resources: icon, strings, version block, manifest.

@@ -1,7 +1,7 @@
 // The Win32 half of the test seams: real messages to our real windows. Keys go
 // to the focus window and mouse messages are posted, so both pass the message
 // loop, pre-translation and the dialog manager as real input does (the real
-// pointer stays where it rests); the close
+// pointer follows them, and what the system makes of its moves is dropped); the close
 // box and the system menu send what the system sends; pixels are read back
 // from the window. Timers fired by hand and the hand-set timer clock work over
 // the backend's timer table.
@@ -25,6 +25,9 @@
 namespace {
 
 constexpr std::int64_t kNanosPerMs = 1000000;
+// Marks the mouse messages of the seams (a key-state bit no button uses), which the message
+// hook takes off again: mouse messages without it are the real pointer's, and go.
+constexpr WPARAM kSeamMouse = 0x8000;
 
 struct Win32SeamState {
     bool manualTimers = false;
@@ -68,6 +71,13 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
         Win32SeamState& s = Seams();
         MSG* msg = reinterpret_cast<MSG*>(lParam);
         if (msg->message == WM_PAINT) ++s.paints[msg->hwnd];
+        if (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) {
+            if (msg->wParam & kSeamMouse) {
+                msg->wParam &= ~kSeamMouse;
+            } else {
+                msg->message = WM_NULL;  // the real pointer, moved by SetCursorPos or X
+            }
+        }
         if (s.held && msg->message == WM_TIMER && msg->hwnd == nullptr &&
             msg->wParam == w32::State().pumpTimer) {
             msg->message = WM_NULL;  // held timers are not served
@@ -188,6 +198,17 @@ bool QueueEmpty() {
     return !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// Serves the loop until only timer messages wait: the input just posted has been delivered,
+// with what it was translated into and what its handling queued, but timers and polls that
+// come due meanwhile wait for the loop, as they would after a real key or click.
+void DeliverInput() {
+    w32::PumpUntil([] {
+        MSG msg;
+        return !PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_NOREMOVE) &&
+               !PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFFu, PM_NOREMOVE);
+    });
+}
+
 // The window keys go to: the focus; while no window has it, the window in front.
 HWND KeyTarget() {
     if (HWND focus = GetFocus()) return focus;
@@ -232,7 +253,7 @@ void SendKey(bool down, UINT vk, unsigned modifiers, bool autoRepeat) {
     if (!down || autoRepeat) lParam |= LPARAM(1) << 30;
     if (!down) lParam |= static_cast<LPARAM>(0x80000000u);
     PostMessageW(target, message, vk, lParam);
-    FrameworkTest::PumpPending();
+    DeliverInput();
     // Modifiers are held for their event only.
     GetKeyboardState(keys);
     for (UINT key : {VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL, VK_MENU, VK_LMENU}) {
@@ -310,8 +331,15 @@ namespace testing_internal {
 std::function<void(CDialog&)> WhenShown(std::function<void(CDialog&)> action) {
     return [action = std::move(action)](CDialog& dialog) {
         const HWND hwnd = dialog.m_hWnd;
-        FrameworkTest::PumpUntil([hwnd] { return !IsWindow(hwnd) || GetActiveWindow() == hwnd; },
-                                 2000);
+        // Active for the system too: the display's focus reaches the window a little later,
+        // and a window that got it late would see its activation (and the dialog manager's
+        // focus) come back in the middle of the action.
+        FrameworkTest::PumpUntil(
+            [hwnd] {
+                return !IsWindow(hwnd) ||
+                       (GetActiveWindow() == hwnd && GetForegroundWindow() == hwnd);
+            },
+            5000);
         if (IsWindow(hwnd)) action(dialog);
     };
 }
@@ -344,10 +372,6 @@ void Reset() {
     s.every.clear();
     BYTE keys[256] = {};
     SetKeyboardState(keys);
-    // The real pointer rests away from the windows, which get only the seams' mouse
-    // messages: moving it would have the system send movements of its own.
-    const CRect work = PrimaryWorkArea();
-    SetCursorPos(work.right - 1, work.bottom - 1);
     // The thread's cursor is one for all its windows: the arrow, as before any window set one.
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -445,9 +469,11 @@ void KeyUp(UINT vk, unsigned modifiers) {
 
 void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     if (pWnd == nullptr || !IsWindow(pWnd->m_hWnd)) return;
+    InstallWindowHooks();
     Win32SeamState& s = Seams();
     POINT screen{clientPoint.x, clientPoint.y};
     ClientToScreen(pWnd->m_hWnd, &screen);
+    SetCursorPos(screen.x, screen.y);  // where the program asks for the pointer, it is there
     switch (message) {
         case WM_LBUTTONDOWN: s.buttons |= MK_LBUTTON; break;
         case WM_LBUTTONUP: s.buttons &= ~static_cast<WPARAM>(MK_LBUTTON); break;
@@ -469,8 +495,8 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     }
     POINT client = screen;
     ScreenToClient(target, &client);
-    PostMessageW(target, message, s.buttons, MAKELPARAM(client.x, client.y));
-    PumpPending();
+    PostMessageW(target, message, s.buttons | kSeamMouse, MAKELPARAM(client.x, client.y));
+    DeliverInput();
 }
 
 void CloseBox(CWnd* pWnd) {
@@ -478,7 +504,6 @@ void CloseBox(CWnd* pWnd) {
     if (root == nullptr) return;
     // What the system sends for a click on the close box.
     SendMessageW(root, WM_SYSCOMMAND, SC_CLOSE, 0);
-    PumpPending();
 }
 
 bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
