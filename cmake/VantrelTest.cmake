@@ -2,7 +2,7 @@
 #              [ENV <VAR=value...>] [TIMEOUT <seconds>])
 # One GoogleTest executable; each of its cases is a CTest test of its own carrying the group
 # label, so slow cases run side by side. Cross-built test programs run whole, through the
-# emulator.
+# emulator; those of the gui group on a display of their own.
 include(GoogleTest)
 
 function(vantrel_test)
@@ -18,7 +18,10 @@ function(vantrel_test)
   file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config ${sandbox}/cache)
   list(APPEND T_ENV "DBUS_SESSION_BUS_ADDRESS=disabled:" "HOME=${sandbox}/home"
        "XDG_CONFIG_HOME=${sandbox}/config" "XDG_CACHE_HOME=${sandbox}/cache")
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING AND T_LABEL STREQUAL "gui")
+    # Windows of their own need a display: cmake/VantrelWindows.cmake.
+    vantrel_wine_gui_test(${T_NAME} "${T_ENV}" ${T_TIMEOUT})
+  elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
                          ENVIRONMENT "${T_ENV}")

@@ -9,6 +9,11 @@
 #   Called by vantrel_test for every test: the cross-built program runs under Wine (the
 #   toolchain's CMAKE_CROSSCOMPILING_EMULATOR) in the build's own prefix, whose server the
 #   wine_unit fixture (tests/wine/wine.cmake) has started and warmed.
+#
+# vantrel_wine_gui_test(<test> <environment> <timeout>)
+#   Called by vantrel_test for the gui group: the program's windows are real Win32 windows, which
+#   Wine shows only on an X display. The test runs in the wine_gui fixture's prefix, on its
+#   private Xvfb with openbox (tests/gui/wine-display.sh).
 include(ExternalProject)
 
 function(vantrel_host_project name)
@@ -52,6 +57,20 @@ function(vantrel_wine_test_setup test)
   # Unit tests need no display, and must not reach the user's.
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine_unit)
+endfunction()
+
+set(VANTREL_WINE_GUI_DIR ${VANTREL_WINE_DIR}/gui)
+set(VANTREL_WINE_DISPLAY_SCRIPT ${CMAKE_SOURCE_DIR}/tests/gui/wine-display.sh)
+
+function(vantrel_wine_gui_test test environment timeout)
+  add_test(NAME ${test} COMMAND sh ${VANTREL_WINE_DISPLAY_SCRIPT} run ${VANTREL_WINE_GUI_DIR}
+                                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test}>)
+  set_tests_properties(${test} PROPERTIES LABELS gui TIMEOUT ${timeout}
+                       ENVIRONMENT "${environment};${VANTREL_WINE_ENV}"
+                       FIXTURES_REQUIRED wine_gui
+                       # One program at a time on the display: the windows of two would take
+                       # the activation and the focus from each other.
+                       RESOURCE_LOCK wine_gui_display)
 endfunction()
 
 # The program's resources: icon, strings, version block, manifest.

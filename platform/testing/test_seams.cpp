@@ -1,5 +1,7 @@
-// The portable half of the test seams: boxes, file dialogs, beeps, clock, help.
+// The portable half of the test seams: boxes, file dialogs, beeps, clock, help,
+// modal actions, and the input and looks that are made of other seams.
 #include "test_seams.h"
+#include "timers.h"
 
 #include <deque>
 
@@ -31,6 +33,7 @@ struct SeamState {
     std::vector<FrameworkTest::FileDialogRecord> files;
     std::optional<std::int64_t> clock;
     std::function<int(const char*)> helpOpener;
+    std::deque<std::function<void(CDialog&)>> modalActions;
 };
 
 SeamState& State() {
@@ -81,7 +84,13 @@ void Install() {
         const auto& opener = State().helpOpener;
         return opener ? KnownLaunch(opener(path)) : StartShellOpen(path);
     };
-    hooks.takeModalAction = [] { return testing_internal::TakeModalAction(); };
+    hooks.takeModalAction = []() -> std::function<void(CDialog&)> {
+        auto& actions = State().modalActions;
+        if (actions.empty()) return {};
+        auto action = std::move(actions.front());
+        actions.pop_front();
+        return action;
+    };
 }
 
 }  // namespace
@@ -161,6 +170,65 @@ void AdvanceClock(std::int64_t seconds) {
 void UseRealClock() {
     Install();
     State().clock.reset();
+}
+
+void QueueModalAction(std::function<void(CDialog&)> action) {
+    Install();
+    State().modalActions.push_back(testing_internal::WhenShown(std::move(action)));
+}
+
+void UseManualTimers(bool manual) {
+    framework::SetManualTimers(manual);
+}
+
+bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent) {
+    return pWnd != nullptr && framework::FireTimer(pWnd->m_hWnd, nIDEvent);
+}
+
+std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    if (pWnd == nullptr) return std::nullopt;
+    return framework::TimerPeriod(pWnd->m_hWnd, nIDEvent);
+}
+
+std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    if (pWnd == nullptr) return std::nullopt;
+    return framework::TimerDeadline(pWnd->m_hWnd, nIDEvent);
+}
+
+void SetTimerClock(std::int64_t nowNs) {
+    framework::SetTimerClock(nowNs);
+}
+
+void UseRealTimerClock() {
+    framework::SetTimerClock(std::nullopt);
+}
+
+bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
+    return TimerPeriod(pWnd, nIDEvent).has_value();
+}
+
+void PressKey(UINT vk, unsigned modifiers) {
+    KeyDown(vk, modifiers);
+    KeyUp(vk, modifiers);
+}
+
+void Click(CWnd* pWnd) {
+    if (pWnd == nullptr || pWnd->m_hWnd == nullptr) return;
+    CRect client;
+    pWnd->GetClientRect(&client);
+    const CPoint middle(client.Width() / 2, client.Height() / 2);
+    Mouse(pWnd, WM_MOUSEMOVE, middle);
+    Mouse(pWnd, WM_LBUTTONDOWN, middle);
+    Mouse(pWnd, WM_LBUTTONUP, middle);
+}
+
+COLORREF PixelAt(CWnd* pWnd, CPoint clientPoint) {
+    const Picture picture = Snapshot(pWnd);
+    if (clientPoint.x < 0 || clientPoint.y < 0 || clientPoint.x >= picture.width ||
+        clientPoint.y >= picture.height) {
+        return 0;
+    }
+    return picture.At(clientPoint.x, clientPoint.y);
 }
 
 }  // namespace FrameworkTest

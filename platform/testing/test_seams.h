@@ -2,6 +2,7 @@
 // dialogs, a clock set by hand, timers fired by hand, modal dialogs driven
 // from inside their loop, and real input delivered to our windows.
 // Reset() puts every seam back to normal (real boxes, real clock, real timers).
+// The same calls serve every backend: nothing here names a toolkit's type.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ class CWnd;
 class CDialog;
 
 namespace FrameworkTest {
+
+// Runs `run` (the test cases) inside the backend's application, which some
+// backends need before any window is made; returns its answer.
+int WithApplication(int argc, char** argv, const std::function<int()>& run);
 
 void Reset();
 
@@ -116,23 +121,59 @@ void Click(CWnd* pWnd);
 void CloseBox(CWnd* pWnd);
 // Picks the system-menu item with that id, as the user would.
 bool PickSystemMenuItem(CWnd* pWnd, UINT id);
-// Whether the window's system menu is open.
+// Whether the window's system menu was opened and nothing was picked from it
+// since. (Where the system runs the menu in a loop of its own, the menu is
+// closed again once it has opened, and the pick is sent as the menu sends it.)
 bool IsSystemMenuOpen(CWnd* pWnd);
 
 // --- Looking at windows ----------------------------------------------------
-// How many times the window was invalidated (Invalidate, or a new window text), and
-// whether the last one erased.
-int InvalidationCount(const CWnd* pWnd);
-// How many paint messages the window got.
+// How many paint messages the window got since the last Reset.
 int PaintCount(const CWnd* pWnd);
 // The window's controls, in template order.
 std::vector<CWnd*> Children(const CWnd* pWnd);
-bool LastInvalidationErased(const CWnd* pWnd);
 // Whether the pointing hand is the window's cursor now.
 bool ShowsHandCursor(const CWnd* pWnd);
 // The text of the tooltip on screen; empty when none shows.
 std::string ShownToolTipText();
 // The colour of a pixel of the window as painted now (client coordinates).
 COLORREF PixelAt(CWnd* pWnd, CPoint clientPoint);
+// The window's client area as painted now, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+Picture Snapshot(CWnd* pWnd);
+
+// Whether the system keeps the window in the always-on-top band.
+bool InTopBand(CWnd* pWnd);
+// The work area of the primary screen, in screen coordinates.
+CRect PrimaryWorkArea();
+// Whether a paint of one of our windows is being handled right now.
+bool InsidePaint();
+
+// --- The system's own windows and services ---------------------------------
+// Calls `step` about every `periodMs` from whatever loop runs, the system's
+// own (boxes, file dialogs, menus) included, until it answers false.
+void Every(int periodMs, std::function<bool()> step);
+// The system's message box shown now (not a scripted one), if any.
+struct ShownBox {
+    std::string text;
+    bool inTopBand = false;
+};
+std::optional<ShownBox> ShownMessageBox();
+// Presses the shown box's button that answers `answer` (IDOK, IDCANCEL, ...).
+bool AnswerShownMessageBox(int answer);
+// The system's file dialog shown now, if any: its title and its filters' names.
+struct ShownFiles {
+    std::string title;
+    std::vector<std::string> filters;
+};
+std::optional<ShownFiles> ShownFileDialog();
+// Gives the shown file dialog `path` as the file the user chose, and accepts it.
+bool AcceptShownFileDialog(const std::string& path);
+// Puts text on the clipboard, as another program would.
+void SetClipboardText(const std::string& text);
 
 }  // namespace FrameworkTest

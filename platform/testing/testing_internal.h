@@ -1,4 +1,4 @@
-// Between the two halves of the testing library.
+// Between the portable half of the testing library and a backend's half.
 #pragma once
 
 #include <functional>
@@ -7,11 +7,14 @@ class CDialog;
 
 namespace testing_internal {
 
-// Puts the portable seams back to normal and makes sure the framework's hooks are filled.
+// Puts the portable seams back to normal (the modal actions too) and makes
+// sure the framework's hooks are filled.
 void ResetPortableSeams();
 // Fills the framework's hooks, once.
 void InstallHooks();
-// The next queued modal action, or an empty one (the backend half keeps the queue).
-std::function<void(CDialog&)> TakeModalAction();
+
+// Backend half: `action`, made to wait until its dialog is up and active, as
+// a user would meet it.
+std::function<void(CDialog&)> WhenShown(std::function<void(CDialog&)> action);
 
 }  // namespace testing_internal

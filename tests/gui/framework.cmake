@@ -1,12 +1,19 @@
-# The dialog framework on Qt, offscreen: dispatch, pre-translation, modal
-# loops, data exchange, controls. Real widgets; boxes and file dialogs scripted
-# except where a test drives the real one.
-if(VANTREL_BUILD_GUI AND NOT WIN32)
+# The dialog framework on its backend's real windows: dispatch, pre-translation, modal
+# loops, data exchange, controls. Qt offscreen on Linux; the Win32 backend under Wine in the
+# Windows builds. Boxes and file dialogs scripted except where a test drives the real one.
+if(VANTREL_BUILD_GUI)
   set(_here ${CMAKE_CURRENT_LIST_DIR})
+  if(WIN32)
+    set(_toolkit)
+    set(_env)
+  else()
+    set(_toolkit Qt6::Widgets)
+    set(_env ENV QT_QPA_PLATFORM=offscreen)
+  endif()
   vantrel_test(NAME framework_gui LABEL gui
     SOURCES ${_here}/framework_fixture.cpp ${_here}/framework_dialog_test.cpp
             ${_here}/framework_controls_test.cpp
-    LIBS vantrel_testing Qt6::Widgets
-    ENV QT_QPA_PLATFORM=offscreen
+    LIBS vantrel_testing ${_toolkit}
+    ${_env}
     TIMEOUT 180)
 endif()

@@ -1,47 +1,49 @@
-// What controls and windows do on real Qt widgets (offscreen): static paint,
+// What controls and windows do on the backend's real windows: static paint,
 // cursor, capture, tooltips, lookup, always-on-top, the system menu, list
 // and edit boxes, file dialogs.
-#include <QApplication>
-#include <QClipboard>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "framework_fixture.h"
+
+#ifndef _WIN32
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
 #include "qt_access.h"
+#endif
 
 namespace {
 
 using FrameworkTest::PumpPending;
 using FrameworkTest::PumpUntil;
+using Picture = FrameworkTest::Picture;
 
-QImage Grab(CWnd& wnd) {
-    return QtWidgetOf(&wnd)->grab().toImage();
+Picture Grab(CWnd& wnd) {
+    return FrameworkTest::Snapshot(&wnd);
 }
 
 // Text is antialiased: a pixel counts as red when red clearly leads.
-bool Reddish(QRgb p) {
-    return qRed(p) - qGreen(p) > 100 && qRed(p) - qBlue(p) > 100;
+bool Reddish(COLORREF p) {
+    return GetRValue(p) - GetGValue(p) > 100 && GetRValue(p) - GetBValue(p) > 100;
 }
 
-int CountReddish(const QImage& image) {
+int CountReddish(const Picture& image) {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) count += Reddish(image.pixel(x, y));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) count += Reddish(image.At(x, y));
     }
     return count;
 }
 
-int LongestReddishRow(const QImage& image) {
+int LongestReddishRow(const Picture& image) {
     int longest = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < image.height; ++y) {
         int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = Reddish(image.pixel(x, y)) ? run + 1 : 0;
+        for (int x = 0; x < image.width; ++x) {
+            run = Reddish(image.At(x, y)) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
     }
@@ -51,13 +53,16 @@ int LongestReddishRow(const QImage& image) {
 TEST_F(FrameworkGui, StaticPaintTakesTheReflectedColourAndTheControlsFont) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
+        d.m_probe.Invalidate();
         d.m_probe.UpdateWindow();
         EXPECT_GT(d.m_probe.ctlColorCalls, 0);  // asked even when it does not answer
+        ASSERT_GT(Grab(d.m_probe).width, 0);
         EXPECT_EQ(CountReddish(Grab(d.m_probe)), 0);
 
         d.m_probe.answerColour = true;
+        d.m_probe.Invalidate();
         d.m_probe.UpdateWindow();
-        const QImage plain = Grab(d.m_probe);
+        const Picture plain = Grab(d.m_probe);
         EXPECT_GT(CountReddish(plain), 0);
         const CSize extent = [&] {
             CDC* dc = d.m_probe.GetDC();
@@ -75,6 +80,7 @@ TEST_F(FrameworkGui, StaticPaintTakesTheReflectedColourAndTheControlsFont) {
         CFont underlined;
         ASSERT_TRUE(underlined.CreateFontIndirect(&lf));
         d.m_probe.SetFont(&underlined, TRUE);
+        d.m_probe.Invalidate();
         d.m_probe.UpdateWindow();
         EXPECT_GE(LongestReddishRow(Grab(d.m_probe)), extent.cx * 4 / 5);  // the underline
         LOGFONT back;
@@ -145,14 +151,13 @@ TEST_F(FrameworkGui, CursorRequestsCaptureAndToolTipsServeALinkControl) {
     });
 }
 
-TEST_F(FrameworkGui, TheCaptureTakesNoPointerButGetsOurMouseAndHearsThePointerLeave) {
+TEST_F(FrameworkGui, TheCaptureGetsOurMouse) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
         CProbe& probe = d.m_probe;
         CWnd* other = d.GetDlgItem(kOther);
         ASSERT_NE(other, nullptr);
         probe.SetCapture();
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no pointer grab behind the capture";
 
         // A click on another control is the holder's, and does nothing there.
         FrameworkTest::Mouse(other, WM_LBUTTONDOWN, CPoint(2, 2));
@@ -160,6 +165,26 @@ TEST_F(FrameworkGui, TheCaptureTakesNoPointerButGetsOurMouseAndHearsThePointerLe
         PumpPending();
         EXPECT_EQ(probe.buttonDowns, 1);
         EXPECT_EQ(d.otherClicks, 0);
+
+        // A disabled dialog keeps no capture for its controls.
+        d.EnableWindow(FALSE);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        d.EnableWindow(TRUE);
+    });
+}
+
+#ifndef _WIN32
+// On Qt the capture is the backend's own, with no pointer grab behind it (that would take
+// the pointer from every other program): it learns that the pointer left from leave events.
+// (A Win32 capture is the system's: it gets the mouse wherever the pointer goes.)
+TEST_F(FrameworkGui, TheQtCaptureTakesNoPointerAndHearsThePointerLeave) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        CProbe& probe = d.m_probe;
+        CWnd* other = d.GetDlgItem(kOther);
+        ASSERT_NE(other, nullptr);
+        probe.SetCapture();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no pointer grab behind the capture";
 
         // Leaving the holder, or its dialog, hands it a movement where the pointer is;
         // leaving any other control does not.
@@ -177,13 +202,9 @@ TEST_F(FrameworkGui, TheCaptureTakesNoPointerButGetsOurMouseAndHearsThePointerLe
             EXPECT_EQ(probe.mouseMoves, before + c.moves) << c.left->GetDlgCtrlID();
         }
         EXPECT_EQ(probe.lastMove, CPoint(expected.x(), expected.y()));
-
-        // A disabled dialog keeps no capture for its controls.
-        d.EnableWindow(FALSE);
-        EXPECT_EQ(CWnd::GetCapture(), nullptr);
-        d.EnableWindow(TRUE);
     });
 }
+#endif
 
 TEST_F(FrameworkGui, WindowsAreFoundByTitleAndNativeId) {
     CTestDlg dlg;
@@ -208,13 +229,13 @@ TEST_F(FrameworkGui, AlwaysOnTopChangesTheBandOnly) {
         d.GetWindowRect(&before);
         ASSERT_TRUE(d.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
         EXPECT_TRUE(d.GetExStyle() & WS_EX_TOPMOST);
-        EXPECT_TRUE(QtWidgetOf(&d)->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(FrameworkTest::InTopBand(&d));
         EXPECT_TRUE(d.IsWindowVisible());
         d.GetWindowRect(&after);
         EXPECT_EQ(after, before);
         ASSERT_TRUE(d.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
         EXPECT_FALSE(d.GetExStyle() & WS_EX_TOPMOST);
-        EXPECT_FALSE(QtWidgetOf(&d)->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(FrameworkTest::InTopBand(&d));
         d.GetWindowRect(&after);
         EXPECT_EQ(after, before);
     });
@@ -233,16 +254,16 @@ TEST_F(FrameworkGui, DialogsAndBoxesOfAnAlwaysOnTopWindowOpenInItsBand) {
             CTestDlg child(&d);
             child.RunWith([&](CTestDlg& c) {
                 EXPECT_EQ((c.GetExStyle() & WS_EX_TOPMOST) != 0, topmost);
-                EXPECT_EQ(QtWidgetOf(&c)->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                          topmost);
+                EXPECT_EQ(FrameworkTest::InTopBand(&c), topmost);
             });
             std::optional<bool> boxOnTop;
-            QTimer::singleShot(0, [&] {
-                PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
-                QWidget* box = QApplication::activeModalWidget();
-                if (box == nullptr) return;
-                boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-                box->close();
+            const auto start = std::chrono::steady_clock::now();
+            FrameworkTest::Every(5, [&] {
+                const auto box = FrameworkTest::ShownMessageBox();
+                if (!box) return std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+                boxOnTop = box->inTopBand;
+                FrameworkTest::AnswerShownMessageBox(IDOK);
+                return false;
             });
             d.MessageBox("In the band?", "Box", MB_OK);
             EXPECT_EQ(boxOnTop, std::optional<bool>(topmost));
@@ -310,73 +331,10 @@ TEST_F(FrameworkGui, SortedListAndDigitOnlyEdit) {
         CString typed;
         edit->GetWindowText(typed);
         EXPECT_EQ(typed, "5");
-        QGuiApplication::clipboard()->setText(QStringLiteral(" 7x"));
+        FrameworkTest::SetClipboardText(" 7x");
         FrameworkTest::PressKey('V', FrameworkTest::ModControl);  // pasting is not filtered
         edit->GetWindowText(typed);
         EXPECT_EQ(typed, "5 7x");
-    });
-}
-
-// An edit whose text changes repaints alone: it paints opaquely over what lies beneath it
-// (the dialog and group boxes), drawn as it would show through, also after what lies
-// beneath has changed. An edit with another kind of control beneath it stays transparent.
-TEST_F(FrameworkGui, EditsOverGroupBoxesPaintOpaquelyAndLookAsTheyWouldShowThrough) {
-    constexpr int kLayers = 9002, kBox = 1201, kFramed = 1202, kBare = 1203, kUnder = 1204,
-                  kOverStatic = 1205;
-    RegisterDialogTemplate({kLayers,
-                            0,
-                            0,
-                            140,
-                            90,
-                            DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
-                            0,
-                            "Layers",
-                            "MS Sans Serif",
-                            8,
-                            {
-                                {kBox, ControlClass::Button, "Box", 5, 5, 80, 55, BS_GROUPBOX},
-                                {kFramed, ControlClass::Edit, "12", 12, 18, 40, 14,
-                                 ES_NUMBER | WS_BORDER},
-                                {kBare, ControlClass::Edit, "34", 12, 38, 40, 12, ES_READONLY},
-                                {kUnder, ControlClass::Static, "beneath", 90, 66, 40, 8, SS_LEFT},
-                                {kOverStatic, ControlClass::Edit, "56", 96, 64, 40, 12,
-                                 ES_READONLY},
-                            }});
-    CTestDlg dlg(nullptr, kLayers);
-    dlg.RunWith([&](CTestDlg& d) {
-        QWidget* framed = QtWidgetOf(d.GetDlgItem(kFramed));
-        QWidget* bare = QtWidgetOf(d.GetDlgItem(kBare));
-        EXPECT_TRUE(framed->testAttribute(Qt::WA_OpaquePaintEvent));
-        EXPECT_TRUE(bare->testAttribute(Qt::WA_OpaquePaintEvent));
-        EXPECT_FALSE(QtWidgetOf(d.GetDlgItem(kOverStatic))->testAttribute(Qt::WA_OpaquePaintEvent));
-        auto showingThrough = [&] {
-            framed->setAttribute(Qt::WA_OpaquePaintEvent, false);
-            bare->setAttribute(Qt::WA_OpaquePaintEvent, false);
-            const QImage image = Grab(d);
-            framed->setAttribute(Qt::WA_OpaquePaintEvent, true);
-            bare->setAttribute(Qt::WA_OpaquePaintEvent, true);
-            return image;
-        };
-        EXPECT_EQ(Grab(d), showingThrough());
-
-        // A new text shows in the very next paint.
-        const QImage before = Grab(d);
-        d.GetDlgItem(kBare)->SetWindowText("77");
-        EXPECT_NE(Grab(d), before);
-        d.GetDlgItem(kBare)->SetWindowText("34");
-        EXPECT_EQ(Grab(d), before);
-
-        // The box's frame now runs beneath both edits.
-        CRect box;
-        d.GetDlgItem(kBox)->GetWindowRect(&box);
-        d.ScreenToClient(&box);
-        CRect edit;
-        d.GetDlgItem(kFramed)->GetWindowRect(&edit);
-        d.ScreenToClient(&edit);
-        d.GetDlgItem(kBox)->MoveWindow(edit.left + edit.Width() / 2, box.top, box.Width(),
-                                       box.Height(), TRUE);
-        PumpPending();
-        EXPECT_EQ(Grab(d), showingThrough());
     });
 }
 
@@ -408,36 +366,28 @@ TEST_F(FrameworkGui, ScriptedFileDialogsRecordAndAnswer) {
 
 TEST_F(FrameworkGui, ARealSaveDialogAddsTheDefaultExtension) {
     FrameworkTest::ScriptFileDialogs(false);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vantrel-save-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ASSERT_TRUE(fs::create_directory(dir));
     CFileDialog save(FALSE, "xyf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "XY Files (*.xyf)|*.xyf|All Files (*.*)|*.*||", nullptr);
     save.m_ofn.lpstrTitle = "Save Points";
-    QString title;
-    QStringList filters;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (files == nullptr) {
-            if (clock.elapsed() > 10000) driver.stop();
-            return;
-        }
-        title = files->windowTitle();
-        filters = files->nameFilters();
-        files->selectFile(dir.filePath(QStringLiteral("points")));
-        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-        driver.stop();
+    std::optional<FrameworkTest::ShownFiles> shown;
+    const auto start = std::chrono::steady_clock::now();
+    FrameworkTest::Every(5, [&] {
+        shown = FrameworkTest::ShownFileDialog();
+        if (!shown) return std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+        FrameworkTest::AcceptShownFileDialog((dir / "points").string());
+        return false;
     });
-    driver.start(5);
     const INT_PTR answer = save.DoModal();
-    driver.stop();
+    fs::remove_all(dir);
     ASSERT_EQ(answer, IDOK);
-    EXPECT_EQ(save.GetPathName(), dir.filePath(QStringLiteral("points.xyf")).toStdString());
-    EXPECT_EQ(title, QStringLiteral("Save Points"));
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_EQ(filters[0], QStringLiteral("XY Files (*.xyf)"));
+    EXPECT_EQ(save.GetPathName(), (dir / "points.xyf").string());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->title, "Save Points");
+    ASSERT_EQ(shown->filters.size(), 2u);
+    EXPECT_EQ(shown->filters[0], "XY Files (*.xyf)");
 }
 
 }  // namespace

@@ -1,12 +1,8 @@
 // Dispatch, pre-translation, the dialog manager, modal loops and data
 // exchange, on real Qt widgets (offscreen).
-#include <QAbstractButton>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <cstring>
 
 #include "framework_fixture.h"
@@ -264,7 +260,7 @@ TEST_F(FrameworkGui, ARealMessageBoxInAHandlerKeepsTimersTicking) {
     FrameworkTest::ScriptMessageBoxes(false);
     CTestDlg dlg;
     int ticksAtOpen = -1, ticksAtClose = -1;
-    QString shownText;
+    std::string shownText;
     bool afterBox = false;
     dlg.onOther = [&] {
         dlg.MessageBox("Box open", "Caption", MB_OK);
@@ -272,28 +268,27 @@ TEST_F(FrameworkGui, ARealMessageBoxInAHandlerKeepsTimersTicking) {
     };
     dlg.RunWith([&](CTestDlg& d) {
         d.SetTimer(5, 2, nullptr);
-        QElapsedTimer clock;
-        clock.start();
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
+        const auto start = std::chrono::steady_clock::now();
+        FrameworkTest::Every(5, [&] {
+            const auto box = FrameworkTest::ShownMessageBox();
+            if (!box) return true;
             if (ticksAtOpen < 0) {
                 ticksAtOpen = d.timerTicks;
-                shownText = box->text();
+                shownText = box->text;
             }
-            if (d.timerTicks >= ticksAtOpen + 3 || clock.elapsed() > 10000) {
+            if (d.timerTicks >= ticksAtOpen + 3 ||
+                std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
                 ticksAtClose = d.timerTicks;
-                box->button(QMessageBox::Ok)->click();
+                FrameworkTest::AnswerShownMessageBox(IDOK);
+                return false;
             }
+            return true;
         });
-        closer.start(5);
         FrameworkTest::Click(d.GetDlgItem(kOther));  // returns when the box is closed
-        closer.stop();
         d.KillTimer(5);
     });
     EXPECT_TRUE(afterBox);
-    EXPECT_EQ(shownText, QStringLiteral("Box open"));
+    EXPECT_EQ(shownText, "Box open");
     ASSERT_GE(ticksAtOpen, 0);
     EXPECT_GE(ticksAtClose - ticksAtOpen, 3);
 }
@@ -312,9 +307,9 @@ TEST_F(FrameworkGui, ModalDialogsStartFocusedCentredAndDisableTheirOwner) {
         EXPECT_EQ(o.GetDlgItem(IDOK)->GetStyle() & WS_TABSTOP, static_cast<DWORD>(WS_TABSTOP));
         CRect window;
         o.GetWindowRect(&window);
-        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_LE(std::abs(window.left + window.Width() / 2 - work.center().x()), 1);
-        EXPECT_LE(std::abs(window.top + window.Height() / 2 - work.center().y()), 1);
+        const CRect work = FrameworkTest::PrimaryWorkArea();
+        EXPECT_LE(std::abs(window.left + window.Width() / 2 - (work.left + work.Width() / 2)), 1);
+        EXPECT_LE(std::abs(window.top + window.Height() / 2 - (work.top + work.Height() / 2)), 1);
         EXPECT_TRUE(o.IsWindowEnabled());
 
         CTestDlg inner;  // no parent: owned by the dialog in front
@@ -468,10 +463,7 @@ TEST_F(FrameworkGui, APullFailingInAPaintReportsOnceThePaintIsDone) {
 
         bool paintingWhileOpen = true;
         FrameworkTest::QueueMessageBoxAnswer(IDOK, [&] {
-            const QWidgetList widgets = QApplication::allWidgets();
-            paintingWhileOpen = std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
-                return w->testAttribute(Qt::WA_WState_InPaintEvent);
-            });
+            paintingWhileOpen = FrameworkTest::InsidePaint();
             d.pullFirst = false;  // this dialog would report every later pull again
         });
         d.m_probe.Invalidate();
@@ -499,23 +491,26 @@ TEST_F(FrameworkGui, ACallDeferredPastItsWindowsEndReachesNoLaterWindow) {
         auto first = std::make_unique<CToolTipCtrl>();
         ASSERT_TRUE(first->Create(&d));
         const HWND ended = first->m_hWnd;
-        bool ran = false;
-        CWnd* reached = nullptr;
-        BOOL alive = TRUE;
-        QObject scope;  // the call goes with this test's locals, if it has not run
-        QTimer::singleShot(0, &scope, [&ran, &reached, &alive, ended] {
-            ran = true;
-            reached = CWnd::FromHandle(ended);
-            alive = IsWindow(ended);
+        struct Seen {
+            bool ran = false;
+            CWnd* reached = nullptr;
+            BOOL alive = TRUE;
+        };
+        auto seen = std::make_shared<Seen>();  // outlives this body, if the call has not run
+        FrameworkTest::Every(1, [seen, ended] {
+            seen->ran = true;
+            seen->reached = CWnd::FromHandle(ended);
+            seen->alive = IsWindow(ended);
+            return false;
         });
         first.reset();  // its window ends with it
         CToolTipCtrl second;
         ASSERT_TRUE(second.Create(&d));
 
-        ASSERT_TRUE(PumpUntil([&ran] { return ran; }));
+        ASSERT_TRUE(PumpUntil([seen] { return seen->ran; }));
         EXPECT_NE(second.m_hWnd, ended);
-        EXPECT_EQ(reached, nullptr);
-        EXPECT_FALSE(alive);
+        EXPECT_EQ(seen->reached, nullptr);
+        EXPECT_FALSE(seen->alive);
         EXPECT_TRUE(IsWindow(second.m_hWnd));
         EXPECT_EQ(CWnd::FromHandle(second.m_hWnd), &second);
     });
@@ -535,23 +530,24 @@ TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
         edit->GetSel(start, end);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(end, 2);
-        const int invalidated = FrameworkTest::InvalidationCount(edit);
         d.m_number = 56;
         d.UpdateData(FALSE);  // a new text replaces the old, selection and all
         edit->GetSel(start, end);
         EXPECT_EQ(start, end);
         EXPECT_EQ(TextOf(d, kNumber), "56");
-        EXPECT_EQ(FrameworkTest::InvalidationCount(edit), invalidated + 1);
         EXPECT_EQ(d.m_probe.subclassCalls, 1);
 
-        // Setting the text a control already shows does nothing at all.
+        // Setting the text a control already shows does nothing at all: not even a paint.
+        d.GetDlgItem(IDOK)->SetFocus();  // no caret blinks in the edit
+        PumpPending();
         for (CWnd* control :
              {static_cast<CWnd*>(edit), d.GetDlgItem(kOther), d.GetDlgItem(kGroupEnd)}) {
             CString same;
             control->GetWindowText(same);
-            const int before = FrameworkTest::InvalidationCount(control);
+            const int before = FrameworkTest::PaintCount(control);
             control->SetWindowText(same);
-            EXPECT_EQ(FrameworkTest::InvalidationCount(control), before) << same.str();
+            PumpPending();
+            EXPECT_EQ(FrameworkTest::PaintCount(control), before) << same.str();
         }
     });
 }

@@ -1,6 +1,5 @@
 #include "framework_fixture.h"
 
-#include <QApplication>
 #include <cstdio>
 
 namespace {
@@ -115,11 +114,16 @@ ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 INT_PTR CTestDlg::RunWith(std::function<void(CTestDlg&)> body) {
-    FrameworkTest::QueueModalAction([this, body](CDialog&) {
+    bool ran = false;
+    FrameworkTest::QueueModalAction([this, body, &ran](CDialog&) {
+        ran = true;
         body(*this);
         if (IsModalRunning()) EndDialog(kBodyDone);
     });
-    return DoModal();
+    const INT_PTR result = DoModal();
+    // A dialog that never opened runs no check of the body.
+    if (!ran) ADD_FAILURE() << "the dialog's loop never ran the body";
+    return result;
 }
 
 void CTestDlg::DoDataExchange(CDataExchange* pDX) {
@@ -205,6 +209,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // CTest lists the cases to register them one by one: no display for that.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return FrameworkTest::WithApplication(argc, argv, [] { return RUN_ALL_TESTS(); });
 }

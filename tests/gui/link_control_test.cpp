@@ -1,14 +1,18 @@
-// The link control on the framework's Qt backend (offscreen): colours, opening
-// by button and key, failure report, tooltip, style changes, hover and
-// capture, hand cursor and fitting. Opening goes through a stand-in opener on
-// PATH that counts its calls, so LaunchUrl runs for real; its answer comes
-// through the event loop, which the tests serve until it has come.
-#include <fcntl.h>
+// The link control on the framework's backend (Qt offscreen; Win32 under Wine): colours,
+// opening by button and key, failure report, tooltip, style changes, hover and capture, hand
+// cursor and fitting. Opening goes through a stand-in opener on PATH that counts its calls, so
+// LaunchUrl runs for real; its answer comes through the event loop, which the tests serve
+// until it has come. The stand-in is a POSIX desktop's: on Windows the openings are not tested
+// here.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
-#include <QApplication>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +30,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void SetEnv(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The desktop's opener stands in as a shell script on PATH: POSIX desktops only.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_OPENER() \
+    GTEST_SKIP() << "the stand-in opener is a script on PATH; Windows opens through the shell"
+#else
+#define SKIP_WITHOUT_POSIX_OPENER() (void)0
+#endif
 
 constexpr int kLinkDialogId = 9301;
 constexpr int kCentredLinkId = 2301;
@@ -135,19 +155,23 @@ protected:
                 return IDOK;
             });
         RegisterLinkDialog();
-        char pattern[] = "/tmp/vantrel-linkgui-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = (fs::temp_directory_path() /
+                 ("vantrel-linkgui-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+                    .string();
+        ASSERT_TRUE(fs::create_directory(root_));
         if (const char* path = std::getenv("PATH")) savedPath_ = path;
+#ifndef _WIN32
         // Only our stand-ins can be found, and no handler for web pages.
-        setenv("PATH", root_.c_str(), 1);
-        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (root_ + "/data").c_str(), 1);
+        SetEnv("PATH", root_);
+        SetEnv("XDG_DATA_HOME", root_ + "/data");
+        SetEnv("XDG_DATA_DIRS", root_ + "/data");
+#endif
         SetOpener(0);
     }
     void TearDown() override {
         FrameworkTest::Reset();
-        if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
+        if (savedPath_) SetEnv("PATH", *savedPath_);
         fs::remove_all(root_);
     }
 
@@ -157,7 +181,8 @@ protected:
         const std::string path = root_ + "/xdg-open";
         std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openedLog() << "'\n"
                             << before << "\nexit " << status << "\n";
-        chmod(path.c_str(), 0755);
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
     }
     std::string openedLog() const { return root_ + "/opened"; }
     int Opened() const {
@@ -260,6 +285,7 @@ TEST_F(LinkControlTest, PaintsTheUnderlinedLabelInTheColourItAsksFor) {
 }
 
 TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurple) {
+    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.beforeAttach = [](LinkDialog& d) {
         d.m_link.ChangeLinkStyle(0, CHyperLink::LINK_HOVER);
@@ -282,6 +308,7 @@ TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurp
 }
 
 TEST_F(LinkControlTest, FollowOnPressOpensOnceOnTheButtonDown) {
+    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.beforeAttach = LikeTheMainWindow;
     Run(dialog, [&] {
@@ -295,6 +322,7 @@ TEST_F(LinkControlTest, FollowOnPressOpensOnceOnTheButtonDown) {
 }
 
 TEST_F(LinkControlTest, WithoutFollowOnPressTheButtonUpOpens) {
+    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.m_link.SetLinkUrl(kUrl);
     Run(dialog, [&] {
@@ -313,6 +341,7 @@ TEST_F(LinkControlTest, WithoutFollowOnPressTheButtonUpOpens) {
 }
 
 TEST_F(LinkControlTest, SpaceOpensWhenTheKeyReachesTheControl) {
+    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.m_link.SetLinkUrl(kUrl);
     Run(dialog, [&] {
@@ -326,6 +355,7 @@ TEST_F(LinkControlTest, SpaceOpensWhenTheKeyReachesTheControl) {
 }
 
 TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedState) {
+    SKIP_WITHOUT_POSIX_OPENER();
     const char* kNoHandler =
         "Can't open link:\n\nThere is no application associated\nwith the given filename "
         "extension.";
@@ -370,6 +400,9 @@ TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedStat
 // An opener that takes its time: the window's timer goes on ticking while it
 // runs, and its answer is shown once it has ended.
 TEST_F(LinkControlTest, TheWindowGoesOnWhileTheOpenerRunsAndItsAnswerComesLater) {
+#ifdef _WIN32
+    SKIP_WITHOUT_POSIX_OPENER();
+#else
     const std::string hold = root_ + "/hold";
     ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
     SetOpener(3, "read line < '" + hold + "'");  // then: no handler
@@ -396,6 +429,7 @@ TEST_F(LinkControlTest, TheWindowGoesOnWhileTheOpenerRunsAndItsAnswerComesLater)
         EXPECT_EQ(FrameworkTest::Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
         dialog.KillTimer(7);
     });
+#endif
 }
 
 TEST_F(LinkControlTest, AttachmentFillsAnEmptyAddressOrLabelFromTheOther) {
@@ -566,7 +600,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // CTest lists the cases to register them one by one: no display for that.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return FrameworkTest::WithApplication(argc, argv, [] { return RUN_ALL_TESTS(); });
 }

@@ -1,10 +1,10 @@
-// The main window under Qt offscreen, with a recording desktop, a clock set
-// by hand, timers fired by hand and scripted boxes and file dialogs.
+// The main window on the framework's backend (Qt offscreen; Win32 under Wine), with a
+// recording desktop, a clock set by hand, timers fired by hand and scripted boxes and file
+// dialogs.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QApplication>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +15,11 @@
 #include "link_settings.h"
 #include "main_app.h"
 #include "main_dlg.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+
 #include "pipe_rescue.h"
+#endif
 #include "resource.h"
 #include "test_seams.h"
 
@@ -23,6 +27,26 @@ namespace fs = std::filesystem;
 namespace ft = FrameworkTest;
 
 namespace {
+
+void SetEnv(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+void SetPath(const std::string& value) {
+    SetEnv("PATH", value);
+}
+
+// The desktop's opener stands in as a shell script on PATH: POSIX desktops only.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_OPENER() \
+    GTEST_SKIP() << "the stand-in opener is a script on PATH; Windows opens through the shell"
+#else
+#define SKIP_WITHOUT_POSIX_OPENER() (void)0
+#endif
 
 std::string g_hookTitle;
 
@@ -139,9 +163,11 @@ TEST_F(MainDlgTest, StartsWithTheDefaultsOnViewAndTheFocusOnStart) {
         ASSERT_NE(menu, nullptr);
         const int n = menu->GetMenuItemCount();
         ASSERT_GE(n, 2);
-        EXPECT_EQ(menu->Items()[n - 2].flags & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-        EXPECT_EQ(menu->Items()[n - 1].id, static_cast<UINT_PTR>(IDM_ABOUTBOX));
-        EXPECT_EQ(menu->Items()[n - 1].text, "&About Vantrel...");
+        EXPECT_EQ(menu->GetMenuItemID(n - 2), 0u);  // a separator
+        EXPECT_EQ(menu->GetMenuItemID(n - 1), static_cast<UINT>(IDM_ABOUTBOX));
+        CString about;
+        menu->GetMenuString(n - 1, about, MF_BYPOSITION);
+        EXPECT_EQ(about, "&About Vantrel...");
 
         CString link;
         dlg.GetDlgItem(IDC_WEB_LINK)->GetWindowText(link);
@@ -252,7 +278,7 @@ TEST_F(MainDlgTest, ATickWhileThePointerIsFrozenIsLeftOut) {
 
 // A period's work costs only what changed: its push sets a new text in the click count
 // alone, and only that field is repainted, not the group box or the dialog behind it. A
-// push with nothing changed invalidates no control.
+// push with nothing changed repaints nothing.
 TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(3, 4);
@@ -262,27 +288,23 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
         std::vector<CWnd*> windows = ft::Children(&dlg);
         windows.push_back(&dlg);
         CWnd* const clickCount = dlg.GetDlgItem(IDC_CLICK_COUNT);
-        auto counts = [&windows](int (*count)(const CWnd*)) {
+        auto paints = [&windows] {
             std::vector<int> each;
-            for (const CWnd* w : windows) each.push_back(count(w));
+            for (const CWnd* w : windows) each.push_back(ft::PaintCount(w));
             return each;
         };
-        const std::vector<int> invalidated = counts(&ft::InvalidationCount);
-        const std::vector<int> painted = counts(&ft::PaintCount);
+        const std::vector<int> painted = paints();
 
         const int clickCountPainted = ft::PaintCount(clickCount);
         Tick(dlg);
         EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "3");
         // Painted at the end of the screen's frame at the latest.
         EXPECT_TRUE(ft::PumpUntil([&] { return ft::PaintCount(clickCount) > clickCountPainted; }));
-        const std::vector<int> invalidatedAfter = counts(&ft::InvalidationCount);
-        const std::vector<int> paintedAfter = counts(&ft::PaintCount);
+        const std::vector<int> paintedAfter = paints();
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i] == &dlg ? std::string("the dialog")
                                             : "control " + std::to_string(i));
-            const bool changed = windows[i] == clickCount;
-            EXPECT_EQ(invalidatedAfter[i] - invalidated[i], changed ? 1 : 0);
-            if (changed) {
+            if (windows[i] == clickCount) {
                 EXPECT_GE(paintedAfter[i] - painted[i], 1);
             } else {
                 EXPECT_EQ(paintedAfter[i], painted[i]);
@@ -290,7 +312,8 @@ TEST_F(MainDlgTest, ATickRepaintsTheClickCountAloneAndAnUnchangedPushNothing) {
         }
 
         dlg.UpdateData(FALSE);
-        EXPECT_EQ(counts(&ft::InvalidationCount), invalidatedAfter);
+        ft::PumpPending();
+        EXPECT_EQ(paints(), paintedAfter);
     });
 }
 
@@ -490,11 +513,13 @@ class PointFileDlgTest : public MainDlgTest {
 protected:
     void SetUp() override {
         MainDlgTest::SetUp();
-        m_dir = fs::temp_directory_path() / ("vantrel-ui-" + std::to_string(::getpid()));
+        m_dir = fs::temp_directory_path() /
+                ("vantrel-ui-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(m_dir);
     }
     void TearDown() override {
-        setenv("PATH", m_oldPath.c_str(), 1);
+        SetPath(m_oldPath);
         fs::remove_all(m_dir);
         MainDlgTest::TearDown();
     }
@@ -510,11 +535,11 @@ protected:
             script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
         }
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-        setenv("PATH", bin.string().c_str(), 1);
+        SetPath(bin.string());
         return opened;
     }
     // Nothing to open anything with.
-    void UseEmptyPath() { setenv("PATH", (m_dir / "empty").string().c_str(), 1); }
+    void UseEmptyPath() { SetPath((m_dir / "empty").string()); }
 
     static std::string Contents(const fs::path& path) {
         std::ifstream in(path);
@@ -562,8 +587,8 @@ TEST_F(PointFileDlgTest, SaveWritesTheFileThatLoadBringsBack) {
 TEST_F(PointFileDlgTest, FileDialogsStartInTheFolderOfTheLastPointFileAlsoInTheNextRun) {
     fs::create_directories(m_dir / "home");
     fs::create_directories(m_dir / "saved");
-    setenv("HOME", (m_dir / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    SetEnv("HOME", (m_dir / "home").string());
+    SetEnv("XDG_CONFIG_HOME", (m_dir / "config").string());
     RunWindow([&](CMainDlg& dlg) {
         CaptureAt(300, 40);
         ft::QueueFileDialogPath((m_dir / "saved" / "points.XYF").string());
@@ -642,6 +667,9 @@ TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
 // A named pipe chosen as a point file: refused at once as unreadable, the
 // points kept, and the window never waits for a writer.
 TEST_F(PointFileDlgTest, APipeIsRefusedAtOnceAsUnreadable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes among its files";
+#else
     const std::string pipe = (m_dir / "pipe.XYF").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     RunWindow([&](CMainDlg& dlg) {
@@ -661,6 +689,7 @@ TEST_F(PointFileDlgTest, APipeIsRefusedAtOnceAsUnreadable) {
         Tick(dlg);
         EXPECT_EQ(Text(dlg, IDC_CLICK_COUNT), "2");
     });
+#endif
 }
 
 TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {
@@ -739,6 +768,7 @@ TEST_F(MainDlgTest, KeysThatDoNotWorkFullyAreToldAtStartUp) {
 // F1 opens the help that ships beside the program with the desktop's opener
 // (a stand-in here, first on PATH, that notes what it was given).
 TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
+    SKIP_WITHOUT_POSIX_OPENER();
     const fs::path opened = UseStandInOpener();
     const std::string expected = std::string(AfxGetApp()->m_pszHelpFilePath) + "\n";
     RunWindow([&](CMainDlg&) {
@@ -772,6 +802,7 @@ bool ColumnShows(CWnd* control, COLORREF colour) {
 }
 
 TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
+    SKIP_WITHOUT_POSIX_OPENER();
     const fs::path opened = UseStandInOpener();
     RunWindow([&](CMainDlg& dlg) {
         CWnd* link = dlg.GetDlgItem(IDC_WEB_LINK);
@@ -820,7 +851,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // CTest lists the cases to register them one by one: no display for that.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+#ifndef _WIN32
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+#endif
+    return FrameworkTest::WithApplication(argc, argv, [] { return RUN_ALL_TESTS(); });
 }

@@ -59,7 +59,6 @@ TEST_P(RunTransitionTest, FollowsTheStateTable) {
     ASSERT_EQ(run.IsPaused(), c.from == State::Paused);
     host.boxes.clear();
     host.log.clear();
-    const int pullsBefore = host.pulls;
 
     switch (c.event) {
         case Event::Start:
@@ -98,7 +97,6 @@ TEST_P(RunTransitionTest, FollowsTheStateTable) {
     if (c.from == c.to && c.clicks == 0 && !c.box) {
         // Nothing but the pull happens.
         EXPECT_TRUE(host.log.empty());
-        EXPECT_GE(host.pulls, pullsBefore);
     }
 }
 

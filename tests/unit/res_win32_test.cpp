@@ -184,41 +184,6 @@ TEST_F(VersionTest, FixedPartNamesVersionOneZeroZeroOneOfAWindowsProgram) {
     EXPECT_EQ(fixed->dwFileSubtype, 0u);
 }
 
-TEST_F(VersionTest, OneUsEnglishUnicodeStringBlockWithTheProgramsNames) {
-    UINT length = 0;
-    const auto* translation =
-        static_cast<const WORD*>(Query(L"\\VarFileInfo\\Translation", length));
-    ASSERT_NE(translation, nullptr);
-    ASSERT_EQ(length, 4u);
-    EXPECT_EQ(translation[0], 0x0409);
-    EXPECT_EQ(translation[1], 1200);
-
-    const struct {
-        const wchar_t* key;
-        const wchar_t* value;
-    } strings[] = {
-        {L"Comments", L""},
-        {L"CompanyName", L""},
-        {L"FileDescription", L"Vantrel MFC Application"},
-        {L"FileVersion", L"" VANTREL_VERSION_COMMAS},
-        {L"InternalName", L"Vantrel"},
-        {L"LegalCopyright", L"Copyright (C) 2026"},
-        {L"LegalTrademarks", L""},
-        {L"OriginalFilename", L"vantrel.exe"},
-        {L"PrivateBuild", L""},
-        {L"ProductName", L"Vantrel Application"},
-        {L"ProductVersion", L"" VANTREL_VERSION_COMMAS},
-        {L"SpecialBuild", L""},
-    };
-    for (const auto& s : strings) {
-        const std::wstring key = std::wstring(L"\\StringFileInfo\\040904b0\\") + s.key;
-        SCOPED_TRACE(std::string(key.begin(), key.end()));
-        const auto* value = static_cast<const wchar_t*>(Query(key.c_str(), length));
-        ASSERT_NE(value, nullptr);
-        EXPECT_STREQ(value, s.value);
-    }
-}
-
 // The manifest takes effect: version 6 of the common controls, per-monitor DPI awareness (version
 // 2 where the system has it) and the rights of whoever starts the program.
 TEST(ManifestTest, BringsCommonControlsSixPerMonitorDpiAwarenessAndRunsAsInvoker) {

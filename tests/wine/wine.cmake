@@ -32,7 +32,8 @@ if(WIN32)
   add_executable(vantrel_wtarget WIN32 ${CMAKE_CURRENT_LIST_DIR}/wtarget.cpp)
   target_link_libraries(vantrel_wtarget PRIVATE vantrel_win32_base)
 
-  set(VANTREL_WINE_HARNESS wine_input_test wine_hook_test)
+  # wine_input_probe (bench/wine) is built with them but is no test of the program.
+  set(VANTREL_WINE_HARNESS wine_input_probe wine_hook_test)
   vantrel_host_project(vantrel_wine_harness SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
                        PROGRAMS ${VANTREL_WINE_HARNESS})
 
@@ -55,5 +56,4 @@ if(WIN32)
                          FIXTURES_REQUIRED wine_template ENVIRONMENT "${env}")
   endfunction()
 
-  vantrel_wine_e2e(NAME wine_input_test PROGRAMS VANTREL_WTARGET=vantrel_wtarget)
 endif()

@@ -166,6 +166,8 @@ void RunModalLoop(CDialog& dialog) {
     if (h == nullptr || !h->widget) return;
     QWidget* widget = h->widget;
     const QSize placedFrame = widget->frameGeometry().size();
+    // A window the system maps now comes up in front; one already shown is raised.
+    const bool shownBefore = widget->isVisible();
     widget->show();  // handlers run from here on: the window is looked up again
     // The frame is known once shown: centre again if it changed the size.
     if (widget->frameGeometry().size() != placedFrame) {
@@ -173,7 +175,7 @@ void RunModalLoop(CDialog& dialog) {
         CentreDialog(dialog,
                      (shown != nullptr && shown->parent != nullptr) ? shown->parent->wnd : nullptr);
     }
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+    if (shownBefore) widget->raise();
     widget->activateWindow();
     h = Live(hwnd);
     if (h == nullptr) return;

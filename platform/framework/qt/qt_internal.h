@@ -104,10 +104,7 @@ struct QtWindow {
     std::shared_ptr<FontHandle> font;
     std::unique_ptr<CMenu> systemMenu;
     QPointer<QMenu> openMenu;
-    int menuCommandsSent = 0;
     PendingDefault* pending = nullptr;
-    int invalidations = 0;
-    int paints = 0;                      // paint messages routed to the window
     std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
     // The text last read, and its UTF-8: every message pulls the dialog's boxes, and a box's
     // text seldom changes between two pulls (a QString shares its data while unchanged).
@@ -115,7 +112,6 @@ struct QtWindow {
     mutable std::string readUtf8;
     QElapsedTimer textShown;            // since a new text of the program's was last shown
     QPointer<QTimer> textRepaintTimer;  // shows a text that no later one came to show
-    bool lastErase = false;
     HICON iconBig = nullptr;  // a static's icon too
     HICON iconSmall = nullptr;
     QEventLoop* modalLoop = nullptr;

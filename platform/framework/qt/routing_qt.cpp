@@ -140,7 +140,6 @@ bool RoutePaint(HWND hwnd, const std::function<bool()>& qtDefault, bool* result)
     // Qt is inside its drawing of the whole window here, pre-translation
     // included: see backend::IsPainting.
     BackendState& b = Backend();
-    if (QtWindow* w = Live(hwnd)) ++w->paints;
     ++b.paintDepth;
     *result = DeliverQueued(hwnd, WM_PAINT, 0, 0, qtDefault);
     --b.paintDepth;

@@ -580,7 +580,6 @@ void SetControlText(QtWindow* h, const QString& text) {
         default:
             return;
     }
-    ++h->invalidations;  // a new text repaints the control
     ++Backend().contentSerial;
 }
 
@@ -646,7 +645,6 @@ void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
             QTimer::singleShot(0, dialog, [dialog, id] {
                 QtWindow* target = OwnWindow(dialog);
                 if (target == nullptr) return;
-                ++target->menuCommandsSent;
                 Send(target->hwnd, WM_SYSCOMMAND, id, 0);
             });
         });

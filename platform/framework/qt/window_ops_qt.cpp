@@ -212,12 +212,10 @@ void CWnd::Invalidate(BOOL bErase) {
     InvalidateRect(nullptr, bErase);
 }
 
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL /*bErase*/) {
     QtWindow* h = WindowOf(this);
     if (h == nullptr || !h->widget) return;
     QWidget* w = h->widget;
-    ++h->invalidations;
-    h->lastErase = bErase != FALSE;
     const int border = BorderOf(h);
     if (lpRect == nullptr) {
         w->update();

@@ -323,7 +323,9 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
-    if (m_hWnd != nullptr) SetWindowTextW(m_hWnd, WideText(lpszString).c_str());
+    // The text a window already shows is not set again (nor repainted).
+    if (m_hWnd != nullptr && WindowTextUtf8(m_hWnd) != (lpszString ? lpszString : ""))
+        SetWindowTextW(m_hWnd, WideText(lpszString).c_str());
 }
 
 void CWnd::GetWindowText(CString& rString) const {

@@ -1,14 +1,22 @@
-// The backend half of the test seams: timers, modal actions, the event loop,
-// input delivered as real Qt events, and what windows show.
+// The Qt half of the test seams: timers, the event loop, input delivered as
+// real Qt events, and what windows show. Timers and the widgets behind windows
+// are the backend's own; everything else goes through Qt's public means.
 #include <QAbstractScrollArea>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
 #include <QToolTip>
-#include <deque>
+#include <algorithm>
+#include <map>
 
 #include "dialog.h"
 #include "qt_internal.h"
@@ -21,10 +29,25 @@ using namespace qtb;
 
 namespace {
 
+// Counts the paint events of our windows' own widgets (those the backend turns into
+// WM_PAINT), by window.
+class PaintCounter : public QObject {
+public:
+    std::map<HWND, int> paints;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            if (const QtWindow* w = OwnWindow(static_cast<QWidget*>(object))) ++paints[w->hwnd];
+        }
+        return false;
+    }
+};
+
 // This half's own state, in one object.
 struct QtSeamState {
-    std::deque<std::function<void(CDialog&)>> modalActions;
     Qt::MouseButtons held;  // pressed through Mouse and not released yet
+    PaintCounter* painter = nullptr;
 };
 
 QtSeamState& QtSeams() {
@@ -32,8 +55,14 @@ QtSeamState& QtSeams() {
     return state;
 }
 
-std::deque<std::function<void(CDialog&)>>& ModalActions() {
-    return QtSeams().modalActions;
+PaintCounter& Paints() {
+    QtSeamState& s = QtSeams();
+    if (s.painter == nullptr) {
+        s.painter = new PaintCounter;
+        s.painter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(s.painter);
+    }
+    return *s.painter;
 }
 
 QString KeyText(UINT vk, unsigned modifiers) {
@@ -81,62 +110,30 @@ void SendKey(QEvent::Type type, UINT vk, unsigned modifiers, bool autoRepeat) {
 }  // namespace
 
 namespace testing_internal {
-std::function<void(CDialog&)> TakeModalAction() {
-    auto& actions = ModalActions();
-    if (actions.empty()) return {};
-    auto action = std::move(actions.front());
-    actions.pop_front();
-    return action;
+std::function<void(CDialog&)> WhenShown(std::function<void(CDialog&)> action) {
+    return [action = std::move(action)](CDialog& dialog) {
+        QPointer<QWidget> window = WidgetOf(&dialog);
+        FrameworkTest::PumpUntil([window] { return !window || window->isActiveWindow(); }, 2000);
+        if (window) action(dialog);
+    };
 }
 }  // namespace testing_internal
 
 namespace FrameworkTest {
 
+int WithApplication(int argc, char** argv, const std::function<int()>& run) {
+    QApplication application(argc, argv);
+    const int answer = run();
+    QtSeams().painter = nullptr;  // goes with the application
+    return answer;
+}
+
 void Reset() {
     testing_internal::ResetPortableSeams();
-    ModalActions().clear();
     framework::SetManualTimers(false);
     framework::SetTimerClock(std::nullopt);
-}
-
-void UseManualTimers(bool manual) {
-    framework::SetManualTimers(manual);
-}
-
-bool FireTimer(CWnd* pWnd, UINT_PTR nIDEvent) {
-    return pWnd != nullptr && framework::FireTimer(pWnd->m_hWnd, nIDEvent);
-}
-
-bool IsTimerSet(const CWnd* pWnd, UINT_PTR nIDEvent) {
-    return TimerPeriod(pWnd, nIDEvent).has_value();
-}
-
-std::optional<unsigned> TimerPeriod(const CWnd* pWnd, UINT_PTR nIDEvent) {
-    if (WindowOf(pWnd) == nullptr) return std::nullopt;
-    return framework::TimerPeriod(pWnd->m_hWnd, nIDEvent);
-}
-
-std::optional<std::int64_t> TimerDeadline(const CWnd* pWnd, UINT_PTR nIDEvent) {
-    if (WindowOf(pWnd) == nullptr) return std::nullopt;
-    return framework::TimerDeadline(pWnd->m_hWnd, nIDEvent);
-}
-
-void SetTimerClock(std::int64_t nowNs) {
-    framework::SetTimerClock(nowNs);
-}
-
-void UseRealTimerClock() {
-    framework::SetTimerClock(std::nullopt);
-}
-
-void QueueModalAction(std::function<void(CDialog&)> action) {
-    testing_internal::InstallHooks();
-    // The action runs once the window is up and active, as a user would meet it.
-    ModalActions().push_back([action = std::move(action)](CDialog& dialog) {
-        QPointer<QWidget> window = WidgetOf(&dialog);
-        PumpUntil([window] { return !window || window->isActiveWindow(); }, 2000);
-        if (window) action(dialog);
-    });
+    QtSeams().held = {};
+    if (QCoreApplication::instance() != nullptr) Paints().paints.clear();
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -153,11 +150,6 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 void PumpPending() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-}
-
-void PressKey(UINT vk, unsigned modifiers) {
-    KeyDown(vk, modifiers);
-    KeyUp(vk, modifiers);
 }
 
 void KeyDown(UINT vk, unsigned modifiers, bool autoRepeat) {
@@ -210,17 +202,6 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     QApplication::sendEvent(target, &event);
 }
 
-void Click(CWnd* pWnd) {
-    QWidget* widget = WidgetOf(pWnd);
-    if (widget == nullptr) return;
-    CRect client;
-    pWnd->GetClientRect(&client);
-    const CPoint middle(client.Width() / 2, client.Height() / 2);
-    Mouse(pWnd, WM_MOUSEMOVE, middle);
-    Mouse(pWnd, WM_LBUTTONDOWN, middle);
-    Mouse(pWnd, WM_LBUTTONUP, middle);
-}
-
 void CloseBox(CWnd* pWnd) {
     if (QWidget* widget = WidgetOf(pWnd)) widget->close();
 }
@@ -228,7 +209,6 @@ void CloseBox(CWnd* pWnd) {
 bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
     QtWindow* h = WindowOf(pWnd);
     if (h == nullptr || !h->widget) return false;
-    const HWND hwnd = h->hwnd;
     if (!h->openMenu) ShowSystemMenu(h, h->widget->mapToGlobal(QPoint(0, 0)));
     if (!h->openMenu) return false;
     QAction* chosen = nullptr;
@@ -241,19 +221,16 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
         }
     }
     if (chosen == nullptr || !chosen->isEnabled()) return false;
-    const int sent = h->menuCommandsSent;
     QPointer<QMenu> menu = h->openMenu;
     QPointer<QWidget> window = h->widget;
     chosen->trigger();
     if (menu) menu->close();
-    const bool delivered = PumpUntil([hwnd, sent] {
-        const QtWindow* now = Live(hwnd);
-        return now == nullptr || now->menuCommandsSent > sent;
-    });
+    // The command is posted: the events posted meanwhile deliver it.
+    QCoreApplication::sendPostedEvents();
     // The window gets the activation back from the menu, as after a real pick.
     if (window && window->isVisible()) window->activateWindow();
     PumpPending();
-    return delivered;
+    return true;
 }
 
 bool IsSystemMenuOpen(CWnd* pWnd) {
@@ -261,14 +238,11 @@ bool IsSystemMenuOpen(CWnd* pWnd) {
     return h != nullptr && h->openMenu && h->openMenu->isVisible();
 }
 
-int InvalidationCount(const CWnd* pWnd) {
-    const QtWindow* h = WindowOf(pWnd);
-    return h != nullptr ? h->invalidations : 0;
-}
-
 int PaintCount(const CWnd* pWnd) {
-    const QtWindow* h = WindowOf(pWnd);
-    return h != nullptr ? h->paints : 0;
+    if (pWnd == nullptr || QCoreApplication::instance() == nullptr) return 0;
+    const auto& paints = Paints().paints;
+    const auto it = paints.find(pWnd->m_hWnd);
+    return it != paints.end() ? it->second : 0;
 }
 
 std::vector<CWnd*> Children(const CWnd* pWnd) {
@@ -277,11 +251,6 @@ std::vector<CWnd*> Children(const CWnd* pWnd) {
         for (const QtWindow* child : h->children) children.push_back(child->wnd);
     }
     return children;
-}
-
-bool LastInvalidationErased(const CWnd* pWnd) {
-    const QtWindow* h = WindowOf(pWnd);
-    return h != nullptr && h->lastErase;
 }
 
 bool ShowsHandCursor(const CWnd* pWnd) {
@@ -294,14 +263,99 @@ std::string ShownToolTipText() {
     return QToolTip::isVisible() ? FromQt(QToolTip::text()) : std::string();
 }
 
-COLORREF PixelAt(CWnd* pWnd, CPoint clientPoint) {
+Picture Snapshot(CWnd* pWnd) {
+    Picture picture;
     QWidget* widget = WidgetOf(pWnd);
-    if (widget == nullptr) return 0;
+    if (widget == nullptr) return picture;
+    CRect client;
+    pWnd->GetClientRect(&client);
     const int border = BorderOf(WindowOf(pWnd));
     QWidget* window = widget->window();
-    const QPoint at = widget->mapTo(window, QPoint(clientPoint.x + border, clientPoint.y + border));
-    const QImage image = window->grab(QRect(at, QSize(1, 1))).toImage();
-    return ToColorRef(image.pixelColor(0, 0));
+    const QPoint at = widget->mapTo(window, QPoint(border, border));
+    const QImage image =
+        window->grab(QRect(at, QSize(client.Width(), client.Height()))).toImage();
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.reserve(static_cast<size_t>(picture.width * picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) picture.pixels.push_back(ToColorRef(image.pixelColor(x, y)));
+    }
+    return picture;
+}
+
+}  // namespace FrameworkTest
+
+namespace FrameworkTest {
+
+bool InTopBand(CWnd* pWnd) {
+    QWidget* widget = WidgetOf(pWnd);
+    return widget != nullptr && widget->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+CRect PrimaryWorkArea() {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    return CRect(work.left(), work.top(), work.left() + work.width(), work.top() + work.height());
+}
+
+bool InsidePaint() {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(),
+                       [](QWidget* w) { return w->testAttribute(Qt::WA_WState_InPaintEvent); });
+}
+
+void Every(int periodMs, std::function<bool()> step) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
+        if (!timer->isActive()) return;
+        if (!step()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(periodMs);
+}
+
+std::optional<ShownBox> ShownMessageBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return std::nullopt;
+    return ShownBox{FromQt(box->text()), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+}
+
+bool AnswerShownMessageBox(int answer) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return false;
+    QMessageBox::StandardButton which = QMessageBox::NoButton;
+    switch (answer) {
+        case IDOK: which = QMessageBox::Ok; break;
+        case IDCANCEL: which = QMessageBox::Cancel; break;
+        case IDYES: which = QMessageBox::Yes; break;
+        case IDNO: which = QMessageBox::No; break;
+        default: break;
+    }
+    QAbstractButton* button = box->button(which);
+    if (button == nullptr) return false;
+    button->click();
+    return true;
+}
+
+std::optional<ShownFiles> ShownFileDialog() {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (files == nullptr) return std::nullopt;
+    ShownFiles shown{FromQt(files->windowTitle()), {}};
+    for (const QString& filter : files->nameFilters()) shown.filters.push_back(FromQt(filter));
+    return shown;
+}
+
+bool AcceptShownFileDialog(const std::string& path) {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (files == nullptr) return false;
+    files->selectFile(ToQt(path));
+    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    return true;
+}
+
+void SetClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(ToQt(text));
 }
 
 }  // namespace FrameworkTest

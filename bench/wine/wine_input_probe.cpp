@@ -1,7 +1,8 @@
-// Input under Wine as the end-to-end tests of the Windows program will use it: clicks made on
-// the X display land in our Win32 target at their screen point and do not activate it, keys
-// reach it once the window manager has given it the focus, and a message box beside it keeps
-// the focus through clicks on the target and closes with Return.
+// A probe of Wine, linking no program code (bench/wine/README.md): input under Wine as the
+// end-to-end tests of the Windows program use it. Clicks made on the X display land in our
+// Win32 target at their screen point and do not activate it, keys reach it once the window
+// manager has given it the focus, and a message box beside it keeps the focus through clicks
+// on the target and closes with Return.
 #include <gtest/gtest.h>
 
 #include <string>
