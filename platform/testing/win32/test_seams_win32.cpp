@@ -324,7 +324,7 @@ void PumpPending() {
     for (int round = 0; round < 1000 && !QueueEmpty(); ++round) {
         if (!w32::PumpUntil(&QueueEmpty)) break;
     }
-    if (!Seams().held) w32::ServeTimersIfDue();
+    w32::ServeTimersIfDue();
 }
 
 void KeyDown(UINT vk, unsigned modifiers, bool autoRepeat) {
