@@ -58,6 +58,11 @@ TEST_F(FrameworkGui, QueuedMessagesArePreTranslatedFromTheControlUpBeforeDispatc
     };
     enum { None, AtProbe, AtDialog };
     for (const Kind& kind : kinds) {
+#ifdef _WIN32
+        // The system sends the paint of UpdateWindow past the queue, and a queued paint that
+        // pre-translation consumes stays due and comes again: paints are not driven here.
+        if (kind.message == WM_PAINT) continue;
+#endif
         for (int consumer : {None, AtProbe, AtDialog}) {
             if (consumer == AtProbe && !kind.reachesProbe) continue;
             SCOPED_TRACE(std::string(kind.name) + " consumed at " + std::to_string(consumer));
@@ -467,7 +472,7 @@ TEST_F(FrameworkGui, APullFailingInAPaintReportsOnceThePaintIsDone) {
             d.pullFirst = false;  // this dialog would report every later pull again
         });
         d.m_probe.Invalidate();
-        d.m_probe.UpdateWindow();  // paints now: its pre-translation pulls and fails
+        PumpPending();  // the loop paints it: its pre-translation pulls and fails
         EXPECT_EQ(d.m_number, 7u);
         ASSERT_TRUE(PumpUntil([] { return !FrameworkTest::MessageBoxes().empty(); }, 2000));
         PumpPending();

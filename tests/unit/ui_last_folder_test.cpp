@@ -207,7 +207,12 @@ TEST(RememberedFolderContent, IsReadNoFurtherThanAPathCanBe) {
     EXPECT_EQ(ReadRememberedFolder(in), std::nullopt);
     EXPECT_LE(endless.taken, kLongestPathBytes + 2 + 512);
 
-    const std::string longest = "/" + std::string(kLongestPathBytes - 1, 'a');
+#ifdef _WIN32
+    const std::string root = "C:/";
+#else
+    const std::string root = "/";
+#endif
+    const std::string longest = root + std::string(kLongestPathBytes - root.size(), 'a');
     struct Case {
         const char* name;
         std::string content;
@@ -217,7 +222,7 @@ TEST(RememberedFolderContent, IsReadNoFurtherThanAPathCanBe) {
         {"TheLongestPath", longest + "\n", longest},
         {"TheLongestPathWithoutNewline", longest, longest},
         {"OneByteLonger", longest + "a\n", std::nullopt},
-        {"ANewlineInTheName", "/tmp/a\nb\n", std::string("/tmp/a\nb")},
+        {"ANewlineInTheName", root + "a\nb\n", root + "a\nb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
