@@ -79,7 +79,6 @@ BOOL CMainDlg::OnInitDialog() {
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowText(g_strWindowTitle);
 
-    m_table.m_points[0].x = 0;
     m_run.m_bRunning = false;
     m_run.m_bPaused = false;
 
