@@ -656,10 +656,9 @@ TEST_F(PointFileDlgTest, WriteAndReadErrorsAreToldInTheFileErrorBox) {
         EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=1, Y=2"}));
     });
     EXPECT_FALSE(fs::exists(saved));
-    ASSERT_EQ(Boxes(),
-              (std::vector<std::string>{"Cannot write " + saved + ". The file was left as it was.",
-                                        "Cannot read " + folder +
-                                            ". The points were left as they were."}));
+    ASSERT_EQ(Boxes(), (std::vector<std::string>{
+                           "Cannot write " + saved + ". The file was left as it was.",
+                           "Cannot read " + folder + ". The points were left as they were."}));
     for (const auto& box : ft::MessageBoxes()) {
         EXPECT_EQ(box.caption, AfxGetAppName());
         EXPECT_EQ(box.type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
@@ -676,7 +675,8 @@ TEST_F(PointFileDlgTest, AGappedFileIsSavedBackAsItWasLoaded) {
         {0, {0, 250}}, {1, {40, 30}}, {2, {-3, 8}}, {5, {20, 10}}, {400, {7, 9}}};
     for (const auto& [slot, point] : records) {
         for (int i = 0; i < 4; ++i) {
-            bytes[8 * slot + i] = static_cast<char>(static_cast<std::uint32_t>(point.first) >> 8 * i);
+            bytes[8 * slot + i] =
+                static_cast<char>(static_cast<std::uint32_t>(point.first) >> 8 * i);
             bytes[8 * slot + 4 + i] =
                 static_cast<char>(static_cast<std::uint32_t>(point.second) >> 8 * i);
         }
@@ -696,8 +696,8 @@ TEST_F(PointFileDlgTest, AGappedFileIsSavedBackAsItWasLoaded) {
         std::vector<std::string> moves;
         for (const auto& e : desktop.Log())
             if (e.rfind("move", 0) == 0) moves.push_back(e);
-        EXPECT_EQ(moves, (std::vector<std::string>{"move 40,30", "move 20,10", "move 7,9",
-                                                   "move 40,30"}));
+        EXPECT_EQ(moves,
+                  (std::vector<std::string>{"move 40,30", "move 20,10", "move 7,9", "move 40,30"}));
         ft::QueueFileDialogPath(saved);
         dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
     });

@@ -7,12 +7,12 @@
 #endif
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
-#include "disk_files.h"
 #include "core_fixture.h"
+#include "disk_files.h"
 #ifndef _WIN32
 #include "pipe_rescue.h"
 #endif
@@ -266,9 +266,11 @@ TEST_F(PointFileTest, LoadedFilesRunTheirPointsAndSaveBackByteForByte) {
     std::vector<std::uint8_t> longer = full.bytes;
     longer.insert(longer.end(), {9, 0, 0, 0, 9, 0, 0, 0});
     const Case cases[] = {
-        {"no gap", Concat({Record(300, 40), Record(5, 6), Record(10, 20)}),
+        {"no gap",
+         Concat({Record(300, 40), Record(5, 6), Record(10, 20)}),
          {{300, 40}, {5, 6}, {10, 20}}},
-        {"gaps", Concat({Record(0, 0), Record(4, 5), Record(0, 0), Record(0, 0), Record(6, 7)}),
+        {"gaps",
+         Concat({Record(0, 0), Record(4, 5), Record(0, 0), Record(0, 0), Record(6, 7)}),
          {{4, 5}, {6, 7}}},
         {"non-points between points",
          Concat({Record(0, 250), Record(4, 5), Record(-3, 8), Record(6, 0), Record(7, 7),
