@@ -19,19 +19,35 @@ void PointTable::SetLastPoint(ScreenPoint point) {
     m_nLastY = static_cast<std::uint32_t>(point.y);
 }
 
+std::size_t PointTable::FreeSlotForCapture() const {
+    if (m_listed.empty()) return 0;
+    if (m_listed.back() + 1u < kSlotCount) return m_listed.back() + 1u;
+    // The listed slots reach the end: the first gap between them.
+    std::size_t slot = 0;
+    for (const std::uint16_t listed : m_listed) {
+        if (listed != slot) return slot;
+        ++slot;
+    }
+    return kSlotCount;
+}
+
 bool PointTable::Capture() {
-    if (Count() >= kSlotCount) return false;
+    const std::size_t slot = FreeSlotForCapture();
+    if (slot >= kSlotCount) return false;
     const std::optional<ScreenPoint> cursor = m_host.ReadCursor();
     if (!cursor) return false;
     SetLastPoint(*cursor);
     m_host.AddListLine(PointLine("X=%d, Y=%d", *cursor));
-    m_points[Count()] = *cursor;
-    m_nPointCount = static_cast<std::uint32_t>(Count() + 1);
+    m_points[slot] = *cursor;
+    m_listed.insert(std::lower_bound(m_listed.begin(), m_listed.end(), slot),
+                    static_cast<std::uint16_t>(slot));
+    m_nPointCount = static_cast<std::uint32_t>(Count());
     return true;
 }
 
 void PointTable::Clear() {
     m_points.fill(ScreenPoint{});
+    m_listed.clear();
     m_nPointCount = 0;
     SetLastPoint({});
     m_host.RemoveAllLines();
@@ -39,14 +55,13 @@ void PointTable::Clear() {
 
 void PointTable::ReplaceFromImage(const Slots& slots) {
     m_points = slots;
-    std::stable_partition(m_points.begin(), m_points.end(),
-                          [](const ScreenPoint& p) { return IsPoint(p); });
+    m_listed.clear();
     m_host.RemoveAllLines();
     SetLastPoint({});
-    m_nPointCount = 0;
-    for (const ScreenPoint& point : m_points) {
-        if (!IsPoint(point)) break;
-        ++m_nPointCount;
-        m_host.AddListLine(PointLine("X=%d Y=%d", point));
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+        if (!IsPoint(m_points[slot])) continue;
+        m_listed.push_back(static_cast<std::uint16_t>(slot));
+        m_host.AddListLine(PointLine("X=%d Y=%d", m_points[slot]));
     }
+    m_nPointCount = static_cast<std::uint32_t>(Count());
 }

@@ -24,8 +24,8 @@ void RunController::KeepCycleInTable() {
 }
 
 void RunController::ClickCurrentSlot() {
-    const auto slot = m_table.Count() - static_cast<std::size_t>(m_nRemaining);
-    const ScreenPoint& point = m_table.Slot(slot);
+    const auto index = m_table.Count() - static_cast<std::size_t>(m_nRemaining);
+    const ScreenPoint& point = m_table.ListedPoint(index);
     if (m_nButton == 0 || m_nButton == 1) {
         m_host.Click(point.x, point.y, m_nButton == 0 ? MouseButton::Left : MouseButton::Right);
     } else {
@@ -49,12 +49,13 @@ void RunController::EndRun() {
 
 void RunController::Start() {
     if (m_bRunning) return;
-    if (!m_table.IsPoint(0) || m_table.Count() == 0) {
+    if (m_table.Count() == 0) {
         m_host.ShowMessageBox("No Point.", std::string("Check List"), BoxIcon::Error);
         return;
     }
     m_host.PullValues();
     m_bRunning = true;
+    m_bStarted = true;
     if (m_bPaused) {
         m_bPaused = false;
     } else {
@@ -113,5 +114,6 @@ void RunController::Pause() {
                               BoxIcon::None);
         m_host.EnableRunControls(true);
     }
-    m_bPaused = true;
+    // With no run begun there is nothing to resume: the next Start is a fresh one.
+    if (m_bStarted) m_bPaused = true;
 }

@@ -1,5 +1,6 @@
 // Turns the point table into clicks: one at Start, one per timer period,
-// cycling through the points until a stop, a limit or a pause.
+// cycling through the listed points in slot order until a stop, a limit or a
+// pause.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,9 @@ public:
     // Run state.
     bool m_bRunning = false;
     bool m_bPaused = false;
-    // The cycle's remaining counter r: the slot clicked is count - r.
+    // A run has been started since the window opened.
+    bool m_bStarted = false;
+    // The cycle's remaining counter r: the point clicked is the listed point count - r.
     std::int32_t m_nRemaining = 0;
     std::int64_t m_timeStart = 0;
     std::int64_t m_spanElapsed = 0;

@@ -15,6 +15,9 @@ constexpr char kPointFileFilter[] = "XY File (*.XYF)|*.XYF|";
 constexpr char kPointFileExtension[] = "XYF";
 constexpr DWORD kPointFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
+// Posted by the initialisation: what the start has to tell or do once the window is shown.
+constexpr UINT UM_START_UP = WM_USER + 0x100;
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
@@ -29,6 +32,7 @@ ON_BN_CLICKED(IDC_LOAD, &CMainDlg::OnLoad)
 ON_BN_CLICKED(IDC_ALWAYS_TOP, &CMainDlg::OnAlwaysTop)
 ON_MESSAGE(UM_STOP, &CMainDlg::OnStop)
 ON_MESSAGE(UM_PAUSE, &CMainDlg::OnPause)
+ON_MESSAGE(UM_START_UP, &CMainDlg::OnStartUp)
 END_MESSAGE_MAP()
 
 CMainDlg::CMainDlg(DesktopInput& desktop, CWnd* pParent, HotkeyInstaller installHotkeys)
@@ -79,7 +83,6 @@ BOOL CMainDlg::OnInitDialog() {
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowText(g_strWindowTitle);
 
-    m_table.m_points[0].x = 0;
     m_run.m_bRunning = false;
     m_run.m_bPaused = false;
 
@@ -90,29 +93,34 @@ BOOL CMainDlg::OnInitDialog() {
 
     UpdateData(FALSE);
 
-    std::vector<HotkeyFailure> failures;
-    g_hKeyboardHook = m_installHotkeys(g_strWindowTitle.str(), &failures);
-    ReportHotkeyFailures(failures);
-    ApplyStartOptions();
+    g_hKeyboardHook = m_installHotkeys(g_strWindowTitle.str(), &m_hotkeyFailures);
+    ApplyStartSettings();
+    // The window is shown once this returns; the boxes of the start belong on it.
+    PostMessage(UM_START_UP, 0, 0);
     return TRUE;
 }
 
-void CMainDlg::ApplyStartOptions() {
+void CMainDlg::ApplyStartSettings() {
     if (m_start.interval) m_run.m_nInterval = *m_start.interval;
     if (m_start.clicks) m_run.m_nStopClicks = *m_start.clicks;
     if (m_start.minutes) m_run.m_nStopMinutes = *m_start.minutes;
     if (m_start.button) m_run.m_nButton = *m_start.button;
     UpdateData(FALSE);
+}
+
+LRESULT CMainDlg::OnStartUp(WPARAM, LPARAM) {
+    ReportHotkeyFailures(std::exchange(m_hotkeyFailures, {}));
     if (m_start.file) {
         PullValues();
         LoadPointFile(m_start.file->c_str());
         UpdateData(FALSE);
     }
     if (m_start.run) {
-        // Started from the event loop, once the window shows, as a press of Start would be.
+        // Started from the event loop, as a press of Start would be.
         m_bStartRunPending = true;
         PostMessage(WM_COMMAND, IDOK, 0);
     }
+    return 0;
 }
 
 // The run the command line started has ended (a limit or Stop; a pause is no end), or it
@@ -279,8 +287,7 @@ void CMainDlg::OnSave() {
             MessageBox("Cannot create " + path + ".", "Failure", MB_ICONERROR);
             break;
         case SaveResult::WriteFailed:
-            MessageBox("Cannot write " + path + ". The file was left as it was.", "Failure",
-                       MB_ICONERROR);
+            ReportFileError("Cannot write " + path + ". The file was left as it was.");
             break;
     }
 }
@@ -305,10 +312,15 @@ void CMainDlg::LoadPointFile(const CString& path) {
             MessageBox("Not found.", "Failure", MB_ICONERROR);
             break;
         case LoadResult::ReadFailed:
-            MessageBox("Cannot read " + path + ". The points were left as they were.", nullptr,
-                       MB_ICONERROR);
+            ReportFileError("Cannot read " + path + ". The points were left as they were.");
             break;
     }
+}
+
+// A file that opened but could not be read or written whole: the file error box, captioned
+// with the program's name, alike for Save and Load.
+void CMainDlg::ReportFileError(const CString& text) {
+    MessageBox(text, nullptr, MB_ICONERROR);
 }
 
 // The file dialogs open where the last point file was saved or loaded, also in the next run.

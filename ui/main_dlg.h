@@ -53,6 +53,7 @@ protected:
     void OnAlwaysTop();
     LRESULT OnStop(WPARAM wParam, LPARAM lParam);
     LRESULT OnPause(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStartUp(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -72,9 +73,12 @@ private:
     void PushValues() override;
 
     void ReportHotkeyFailures(const std::vector<HotkeyFailure>& failures);
-    void ApplyStartOptions();
+    // The command line's settings, applied before the window shows; its file and run wait
+    // for the window (OnStartUp).
+    void ApplyStartSettings();
     void CloseIfRunDone();
     void LoadPointFile(const CString& path);
+    void ReportFileError(const CString& text);
     void RememberFolderOf(const CString& path);
     // Whether the user may be typing into the box: it has the keyboard focus,
     // or the focus is outside this window (a box or dialog of ours, another program).
@@ -115,6 +119,7 @@ private:
     HICON m_hIcon;
 
     CommandLine m_start;
+    std::vector<HotkeyFailure> m_hotkeyFailures;  // told once the window is shown
     bool m_bStartRunPending = false;  // the command line's run is yet to end
 
     // The box whose unreadable text was last reported, and that text.

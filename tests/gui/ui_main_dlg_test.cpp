@@ -4,7 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QWidget>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,6 +96,14 @@ std::vector<std::string> ListLines(CWnd& dlg) {
 
 void SetText(CWnd& dlg, int id, const char* text) {
     dlg.GetDlgItem(id)->SetWindowText(text);
+}
+
+// Run while a box of the start is open: it belongs to the main window, which is already shown.
+void ExpectOwnedByTheShownWindow() {
+    CWnd* window = AfxGetApp()->m_pMainWnd;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible()) << "the box came before the window";
+    EXPECT_EQ(ft::MessageBoxes().back().owner, window);
 }
 
 class MainDlgTest : public ::testing::Test {
@@ -625,7 +643,7 @@ TEST_F(PointFileDlgTest, AFileOnTheCommandLineIsLoadedAsLoadWouldAndItsSettingsA
         EXPECT_EQ(ft::TimerPeriod(&dlg, IDT_RUN), std::optional<unsigned>(40));
     });
     startOptions = ParseCommandLine({(m_dir / "missing.XYF").string()});
-    ft::QueueMessageBoxAnswer(IDOK);
+    ft::QueueMessageBoxAnswer(IDOK, &ExpectOwnedByTheShownWindow);
     RunWindow([&](CMainDlg& dlg) { EXPECT_TRUE(ListLines(dlg).empty()); });
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Not found."}));
 }
@@ -662,6 +680,87 @@ TEST_F(PointFileDlgTest, FailuresAreToldInFailureBoxes) {
         EXPECT_EQ(box.caption, "Failure");
         EXPECT_EQ(box.type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
     }
+}
+
+// A file that opened but could not be written or read whole is told in the file error box,
+// captioned with the program's name, for Save and Load alike.
+TEST_F(PointFileDlgTest, WriteAndReadErrorsAreToldInTheFileErrorBox) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a write is failed part way through a file size limit, which Windows has not";
+#else
+    const std::string saved = (m_dir / "points.XYF").string();
+    const std::string folder = (m_dir / "folder.XYF").string();  // opens, but does not read
+    fs::create_directories(folder);
+    RunWindow([&](CMainDlg& dlg) {
+        CaptureAt(1, 2);
+        // A file size limit below the 8000 bytes fails the write part way, as a full disk does.
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        ft::QueueFileDialogPath(saved);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, oldHandler);
+
+        ft::QueueFileDialogPath(folder);
+        ft::QueueMessageBoxAnswer(IDOK);
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=1, Y=2"}));
+    });
+    EXPECT_FALSE(fs::exists(saved));
+    ASSERT_EQ(Boxes(), (std::vector<std::string>{
+                           "Cannot write " + saved + ". The file was left as it was.",
+                           "Cannot read " + folder + ". The points were left as they were."}));
+    for (const auto& box : ft::MessageBoxes()) {
+        EXPECT_EQ(box.caption, AfxGetAppName());
+        EXPECT_EQ(box.type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    }
+#endif
+}
+
+// A file with gaps and records that are no points comes back byte for byte from Load and
+// Save, and its points run in slot order.
+TEST_F(PointFileDlgTest, AGappedFileIsSavedBackAsItWasLoaded) {
+    const std::string loaded = (m_dir / "gapped.XYF").string();
+    const std::string saved = (m_dir / "again.XYF").string();
+    std::vector<char> bytes(8000, 0);
+    const std::pair<int, std::pair<std::int32_t, std::int32_t>> records[] = {
+        {0, {0, 250}}, {1, {40, 30}}, {2, {-3, 8}}, {5, {20, 10}}, {400, {7, 9}}};
+    for (const auto& [slot, point] : records) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[8 * slot + i] =
+                static_cast<char>(static_cast<std::uint32_t>(point.first) >> 8 * i);
+            bytes[8 * slot + 4 + i] =
+                static_cast<char>(static_cast<std::uint32_t>(point.second) >> 8 * i);
+        }
+    }
+    std::ofstream(loaded, std::ios::binary).write(bytes.data(), 8000);
+    RunWindow([&](CMainDlg& dlg) {
+        ft::QueueFileDialogPath(loaded);
+        dlg.SendMessage(WM_COMMAND, IDC_LOAD, 0);
+        EXPECT_EQ(ListLines(dlg), (std::vector<std::string>{"X=20 Y=10", "X=40 Y=30", "X=7 Y=9"}));
+        EXPECT_EQ(Text(dlg, IDC_COUNT), "3");
+        desktop.ClearLog();
+        ft::PressKey(VK_RETURN);
+        Tick(dlg);
+        Tick(dlg);
+        Tick(dlg);
+        dlg.SendMessage(UM_STOP, 1, 1);
+        std::vector<std::string> moves;
+        for (const auto& e : desktop.Log())
+            if (e.rfind("move", 0) == 0) moves.push_back(e);
+        EXPECT_EQ(moves,
+                  (std::vector<std::string>{"move 40,30", "move 20,10", "move 7,9", "move 40,30"}));
+        ft::QueueFileDialogPath(saved);
+        dlg.SendMessage(WM_COMMAND, IDC_SAVE, 0);
+    });
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_TRUE(std::vector<char>(std::istreambuf_iterator<char>(in), {}) == bytes);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // A named pipe chosen as a point file: refused at once as unreadable, the
@@ -712,6 +811,39 @@ TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {
     });
 }
 
+// A right button press in the window, as the system hands it on: on Qt a context menu
+// event, on Windows the press and release, which the window's default handling turns into
+// WM_CONTEXTMENU.
+void RightClick(CWnd& window, CPoint at) {
+#ifdef _WIN32
+    ft::Mouse(&window, WM_RBUTTONDOWN, at);
+    ft::Mouse(&window, WM_RBUTTONUP, at);
+    ft::PumpPending();
+#else
+    QWidget* widget = QWidget::find(static_cast<WId>(window.GetNativeWindowId()));
+    ASSERT_NE(widget, nullptr);
+    const QPoint point(at.x, at.y);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget->mapToGlobal(point));
+    QApplication::sendEvent(widget, &event);
+#endif
+}
+
+// Some window managers never show a window's own menu: a right-click in the window offers
+// the same menu, About included.
+TEST_F(MainDlgTest, ARightClickInTheWindowOffersTheAboutBox) {
+    RunWindow([&](CMainDlg& dlg) {
+        RightClick(dlg, CPoint(8, 8));
+        EXPECT_TRUE(ft::IsSystemMenuOpen(&dlg));
+        bool opened = false;
+        ft::QueueModalAction([&](CDialog& about) {
+            opened = about.GetTemplateId() == static_cast<UINT>(IDD_ABOUTBOX);
+            about.EndDialog(IDOK);
+        });
+        EXPECT_TRUE(ft::PickSystemMenuItem(&dlg, IDM_ABOUTBOX));
+        EXPECT_TRUE(opened);
+    });
+}
+
 TEST_F(MainDlgTest, AlwaysOnTopFollowsTheCheckBox) {
     RunWindow([&](CMainDlg& dlg) {
         CRect before;
@@ -756,7 +888,7 @@ TEST_F(MainDlgTest, KeysThatDoNotWorkFullyAreToldAtStartUp) {
     for (const Case& c : cases) {
         ft::ClearMessageBoxes();
         g_hookFailures = c.failures;
-        ft::QueueMessageBoxAnswer(IDOK);
+        ft::QueueMessageBoxAnswer(IDOK, &ExpectOwnedByTheShownWindow);
         RunWindow([](CMainDlg&) {}, &ReportFailures);
         ASSERT_EQ(ft::MessageBoxes().size(), 1u);
         EXPECT_EQ(ft::MessageBoxes()[0].text, c.text);

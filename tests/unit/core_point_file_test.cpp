@@ -8,10 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
-#include "disk_files.h"
 #include "core_fixture.h"
+#include "disk_files.h"
 #ifndef _WIN32
 #include "pipe_rescue.h"
 #endif
@@ -191,12 +192,12 @@ TEST_F(PointFileTest, LoadCountsAndListsThePointsOfFilesOfAnyLength) {
          {{1, 2}, {30, 40}, {0, 0}}},
         {"partial record", Concat({Record(1, 2), {7, 0, 0}}), 1, {"X=1 Y=2"}, {{1, 2}, {7, 0}}},
         {"longer", longer, 1, {"X=5 Y=6"}, {{5, 6}, {0, 0}}},
-        // Points behind a gap come forward; the skipped records stay behind them.
+        // The slots stay as the file holds them; only the points are listed.
         {"gapped",
          Concat({Record(0, 0), Record(4, 5), Record(-3, 8), Record(6, 7)}),
          2,
          {"X=4 Y=5", "X=6 Y=7"},
-         {{4, 5}, {6, 7}, {0, 0}, {-3, 8}}},
+         {{0, 0}, {4, 5}, {-3, 8}, {6, 7}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,22 +236,92 @@ TEST_F(PointFileTest, SavedTableOfThreeHundredPointsComesBackWholeAndRunsInSlotO
     EXPECT_EQ(host.list.back(), "X=2000, Y=2000");
 }
 
-TEST_F(PointFileTest, GappedFileRunsOnlyTheListedPointsAndSavesEveryRecordAgain) {
-    const auto bytes = Concat({Record(0, 9), Record(4, 5), Record(-3, 8), Record(6, 7)});
-    const std::string path = PathOf("gapped.xyf");
-    WriteBytes(path, bytes);
-    ASSERT_EQ(Load(path), LoadResult::Loaded);
-    run.Start();
-    run.Tick(IDT_RUN);
-    run.Tick(IDT_RUN);
-    EXPECT_EQ(host.Clicks(),
-              (std::vector<std::string>{"move 4,5", "down left", "up left", "move 6,7", "down left",
-                                        "up left", "move 4,5", "down left", "up left"}));
-    const std::string again = PathOf("again.xyf");
-    ASSERT_EQ(WritePointFile(again, table), SaveResult::Saved);
-    auto expected = Concat({Record(4, 5), Record(6, 7), Record(0, 9), Record(-3, 8)});
-    expected.resize(8000, 0);
-    EXPECT_EQ(Bytes(again), expected);
+// A file is kept as it was loaded: saved back, it is byte for byte its first 8000 bytes
+// (a shorter one padded with zeros), and a run clicks exactly its points, each once per
+// cycle, in slot order.
+TEST_F(PointFileTest, LoadedFilesRunTheirPointsAndSaveBackByteForByte) {
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<ScreenPoint> points;  // the points a run clicks, in order
+    };
+    // A file of 1000 records, with `at(i)` in record i.
+    const auto fileOf = [](const std::function<ScreenPoint(int)>& at) {
+        std::vector<std::uint8_t> bytes;
+        std::vector<ScreenPoint> points;
+        for (int i = 0; i < 1000; ++i) {
+            const ScreenPoint p = at(i);
+            const auto record = Record(p.x, p.y);
+            bytes.insert(bytes.end(), record.begin(), record.end());
+            if (p.x >= 1 && p.y >= 1) points.push_back(p);
+        }
+        return Case{"", bytes, points};
+    };
+    Case full = fileOf([](int i) { return ScreenPoint{i + 1, 2000 - i}; });
+    full.name = "full table";
+    Case past199 = fileOf([](int i) {
+        return i == 3 || i == 199 || i == 200 || i == 999 ? ScreenPoint{i, 7} : ScreenPoint{};
+    });
+    past199.name = "points past slot 199";
+    std::vector<std::uint8_t> longer = full.bytes;
+    longer.insert(longer.end(), {9, 0, 0, 0, 9, 0, 0, 0});
+    const Case cases[] = {
+        {"no gap",
+         Concat({Record(300, 40), Record(5, 6), Record(10, 20)}),
+         {{300, 40}, {5, 6}, {10, 20}}},
+        {"gaps",
+         Concat({Record(0, 0), Record(4, 5), Record(0, 0), Record(0, 0), Record(6, 7)}),
+         {{4, 5}, {6, 7}}},
+        {"non-points between points",
+         Concat({Record(0, 250), Record(4, 5), Record(-3, 8), Record(6, 0), Record(7, 7),
+                 Record(-1, -1)}),
+         {{4, 5}, {7, 7}}},
+        past199,
+        full,
+        {"longer than a table", longer, full.points},
+        {"short file, its last record cut short",
+         Concat({Record(11, 12), Record(0, 3), {13, 0, 0, 0, 14}}),
+         {{11, 12}, {13, 14}}},
+        {"no point at all", Concat({Record(0, 5), Record(-2, 3)}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPoints();
+        host.log.clear();
+        host.boxes.clear();
+        const std::string path = PathOf("loaded.xyf");
+        WriteBytes(path, c.bytes);
+        ASSERT_EQ(Load(path), LoadResult::Loaded);
+        EXPECT_EQ(table.m_nPointCount, c.points.size());
+        EXPECT_EQ(host.list.size(), c.points.size());
+
+        const std::string again = PathOf("again.xyf");
+        ASSERT_EQ(WritePointFile(again, table), SaveResult::Saved);
+        std::vector<std::uint8_t> expected = c.bytes;
+        expected.resize(8000, 0);
+        EXPECT_TRUE(Bytes(again) == expected) << "the saved file differs from the loaded one";
+
+        run.Start();
+        if (c.points.empty()) {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].text, "No Point.");
+            EXPECT_TRUE(host.Clicks().empty());
+            continue;
+        }
+        // Two whole cycles and the first point of the third.
+        for (std::size_t i = 1; i <= 2 * c.points.size(); ++i) run.Tick(IDT_RUN);
+        run.Stop();
+        std::vector<std::string> moves;
+        for (const std::string& e : host.Clicks())
+            if (e.rfind("move ", 0) == 0) moves.push_back(e);
+        std::vector<std::string> want;
+        for (int cycle = 0; cycle < 2; ++cycle)
+            for (const ScreenPoint& p : c.points)
+                want.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y));
+        want.push_back(want.front());
+        EXPECT_TRUE(moves == want) << "first move " << moves.front() << ", " << moves.size()
+                                   << " moves for " << want.size();
+    }
 }
 
 TEST_F(PointFileTest, LoadThatCannotOpenOrIsNoRegularFileChangesNothing) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "core_fixture.h"
 
 using PointTableTest = CoreTest;
@@ -23,7 +27,7 @@ TEST_F(PointTableTest, EdgeAndNegativePositionsAreStoredAndShownAsTheirBits) {
     EXPECT_EQ(table.Slot(0), (ScreenPoint{-1, 0}));
     EXPECT_EQ(table.m_nLastX, 4294967295u);
     EXPECT_EQ(host.list.back(), "X=-1, Y=0");
-    EXPECT_FALSE(table.IsPoint(0));
+    EXPECT_FALSE(PointTable::IsPoint(table.Slot(0)));
 }
 
 TEST_F(PointTableTest, ClearEmptiesEverythingAndCapturesRefillFromSlotZero) {
@@ -60,4 +64,49 @@ TEST_F(PointTableTest, AFailedCursorReadStoresNothing) {
     EXPECT_EQ(table.LastPoint(), (ScreenPoint{3, 4}));
     EXPECT_EQ(table.Slot(1), (ScreenPoint{0, 0}));
     EXPECT_EQ(host.list.size(), 1u);
+}
+
+// A capture goes behind the last listed slot, or into the first unlisted slot once the listed
+// ones reach the end; it never writes a listed slot, whatever an unlisted one holds.
+TEST_F(PointTableTest, ACaptureNeverOverwritesAListedSlot) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, ScreenPoint>> records;  // of the loaded image
+        std::optional<std::size_t> slot;  // where the capture goes; none: refused
+    };
+    std::vector<std::pair<std::size_t, ScreenPoint>> full, fullButOne;
+    for (std::size_t i = 0; i < PointTable::kSlotCount; ++i) {
+        full.push_back({i, {static_cast<std::int32_t>(i) + 1, 1}});
+        if (i != 500) fullButOne.push_back(full.back());
+    }
+    fullButOne.push_back({500, {-4, 9}});
+    const Case cases[] = {
+        {"empty", {}, 0},
+        {"no gap", {{0, {1, 1}}, {1, {2, 2}}}, 2},
+        {"gap before the points", {{0, {0, 250}}, {3, {5, 5}}}, 4},
+        {"gap between the points", {{1, {1, 1}}, {2, {0, 7}}, {4, {4, 4}}}, 5},
+        {"points up to the last slot", {{2, {3, 3}}, {998, {8, 8}}, {999, {9, 9}}}, 0},
+        {"last slot and a gap in front", {{0, {1, 1}}, {1, {2, 2}}, {999, {9, 9}}}, 2},
+        {"full but one non-point", fullButOne, 500},
+        {"full", full, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointTable::Slots image{};
+        for (const auto& [slot, point] : c.records) image[slot] = point;
+        table.ReplaceFromImage(image);
+        const std::size_t listed = table.Count();
+        host.cursor = ScreenPoint{777, 888};
+        ASSERT_EQ(table.Capture(), c.slot.has_value());
+        for (std::size_t slot = 0; slot < PointTable::kSlotCount; ++slot) {
+            if (c.slot == slot) {
+                EXPECT_EQ(table.Slot(slot), (ScreenPoint{777, 888}));
+            } else {
+                ASSERT_EQ(table.Slot(slot), image[slot]) << "slot " << slot;
+            }
+        }
+        EXPECT_EQ(table.Count(), listed + (c.slot ? 1 : 0));
+        EXPECT_EQ(table.m_nPointCount, table.Count());
+        EXPECT_EQ(host.list.size(), table.Count());
+    }
 }

@@ -4,14 +4,15 @@
 
 namespace {
 
-enum class State { Idle, Running, Paused };
+// Idle: no run yet; Stopped: idle after a run.
+enum class State { Idle, Stopped, Running, Paused };
 enum class Event { Start, Tick, TickReachingLimit, TickAtLimit, Stop, Pause };
 
 struct TransitionCase {
     const char* name;
     State from;
     Event event;
-    bool slotZeroIsPoint;
+    bool listed;  // the table lists points
     State to;
     const char* box;  // the box shown by the event, or null
     int clicks;       // button presses made by the event
@@ -20,6 +21,7 @@ struct TransitionCase {
 const TransitionCase kTransitions[] = {
     {"IdleStartNoPoint", State::Idle, Event::Start, false, State::Idle, "No Point.", 0},
     {"IdleStart", State::Idle, Event::Start, true, State::Running, nullptr, 1},
+    {"StoppedStart", State::Stopped, Event::Start, true, State::Running, nullptr, 1},
     {"PausedStartNoPoint", State::Paused, Event::Start, false, State::Paused, "No Point.", 0},
     {"PausedStartResumes", State::Paused, Event::Start, true, State::Running, nullptr, 1},
     {"RunningStart", State::Running, Event::Start, true, State::Running, nullptr, 0},
@@ -30,7 +32,9 @@ const TransitionCase kTransitions[] = {
     {"RunningStop", State::Running, Event::Stop, true, State::Idle, nullptr, 0},
     {"RunningPause", State::Running, Event::Pause, true, State::Paused,
      "Program has been paused. Click [Start] to restart", 0},
-    {"IdlePause", State::Idle, Event::Pause, true, State::Paused, nullptr, 0},
+    // Before any run there is nothing to pause, nor to resume later.
+    {"IdlePause", State::Idle, Event::Pause, true, State::Idle, nullptr, 0},
+    {"StoppedPause", State::Stopped, Event::Pause, true, State::Paused, nullptr, 0},
     {"IdleStop", State::Idle, Event::Stop, true, State::Idle, nullptr, 0},
     {"PausedStop", State::Paused, Event::Stop, true, State::Paused, nullptr, 0},
     {"PausedPause", State::Paused, Event::Pause, true, State::Paused, nullptr, 0},
@@ -46,15 +50,12 @@ int Presses(const std::vector<std::string>& log) {
 
 TEST_P(RunTransitionTest, FollowsTheStateTable) {
     const TransitionCase& c = GetParam();
-    if (c.slotZeroIsPoint) {
-        CaptureAt(10, 10);
-        CaptureAt(20, 20);
-    }
-    if (c.from == State::Running) run.Start();
-    if (c.from == State::Paused) {
-        if (c.slotZeroIsPoint) run.Start();
-        run.Pause();
-    }
+    CaptureAt(10, 10);
+    CaptureAt(20, 20);
+    if (c.from != State::Idle) run.Start();
+    if (c.from == State::Stopped) run.Stop();
+    if (c.from == State::Paused) run.Pause();
+    if (!c.listed) ClearPoints();
     ASSERT_EQ(run.IsRunning(), c.from == State::Running);
     ASSERT_EQ(run.IsPaused(), c.from == State::Paused);
     host.boxes.clear();
@@ -106,7 +107,6 @@ INSTANTIATE_TEST_SUITE_P(Core, RunTransitionTest, ::testing::ValuesIn(kTransitio
 using RunTest = CoreTest;
 
 TEST_F(RunTest, NoPointBoxHasItsCaptionAndIconAndChangesNothing) {
-    CaptureAt(0, 250);
     run.Start();
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].caption, std::optional<std::string>("Check List"));
@@ -114,6 +114,17 @@ TEST_F(RunTest, NoPointBoxHasItsCaptionAndIconAndChangesNothing) {
     EXPECT_FALSE(run.IsRunning());
     EXPECT_TRUE(host.Clicks().empty());
     EXPECT_EQ(host.pulls, 0);
+}
+
+// A point captured on the top row or left of the primary screen is listed, so it is clicked.
+TEST_F(RunTest, ACapturedEdgePointIsClickedLikeAnyListedPoint) {
+    CaptureAt(0, 250);
+    CaptureAt(-20, 5);
+    run.Start();
+    run.Tick(IDT_RUN);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.Clicks(), (std::vector<std::string>{"move 0,250", "down left", "up left",
+                                                       "move -20,5", "down left", "up left"}));
 }
 
 TEST_F(RunTest, StartClicksSlotZeroAtOnceThenTicksCycleThroughThreePoints) {
@@ -290,6 +301,35 @@ TEST_F(RunTest, StopAfterPauseStillResumesButStopAloneStartsAfresh) {
     run.Start();  // resumes
     EXPECT_EQ(host.Clicks().front(), "move 1,1");
     EXPECT_EQ(host.controls.clickCount, 2u);
+}
+
+// A stray Pause before any run (it is global) leaves the next Start a fresh one: the elapsed
+// time counts from that Start, and a minute limit counts from there too.
+TEST_F(RunTest, APauseBeforeAnyRunIsNoPauseOfARun) {
+    CaptureAt(1, 1);
+    CaptureAt(2, 2);
+    SetStopMinutes(1);
+    host.clock = 43200;  // 12:00:00 of the first day
+    run.Pause();
+    EXPECT_FALSE(run.IsPaused());
+    host.clock = 43230;
+    run.Start();
+    host.clock = 43260;
+    run.Tick(IDT_RUN);
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_EQ(host.controls.elapsed, "00:00:30");
+    EXPECT_EQ(host.controls.clickCount, 2u);
+    EXPECT_EQ(host.Clicks(), (std::vector<std::string>{"move 1,1", "down left", "up left",
+                                                       "move 2,2", "down left", "up left"}));
+
+    // A Pause after that run, once it was stopped, still resumes it.
+    run.Stop();
+    run.Pause();
+    EXPECT_TRUE(run.IsPaused());
+    host.log.clear();
+    run.Start();
+    EXPECT_EQ(host.Clicks().front(), "move 2,2");
+    EXPECT_EQ(host.controls.clickCount, 3u);
 }
 
 TEST_F(RunTest, StopOrPauseArrivingInsideThePauseBoxFindTheRunStopped) {

@@ -196,14 +196,14 @@ TEST_F(DesktopEndToEndTest, EscHeldByAnotherProgramStillStopsAndDoesNotCloseTheW
     XTargetWindow& holder =
         AddTarget("ESC holder", "50x50+1200+0", {"--hold", "Escape", "--replay"});
     XTargetWindow& target = AddTarget("Target", "400x1000+0+0");
-    bool boxAnswered = false;
-    StartProgram([&] {
-        if (boxAnswered) return;
-        const std::string box = FindWindow(kBoxCaption);
-        if (box.empty()) return;
-        boxAnswered = Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
-    });
-    EXPECT_TRUE(boxAnswered) << "no start-up box came";
+    StartProgram();
+    // The box comes once the window is shown.
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = FindWindow(kBoxCaption)).empty(); }, 10s))
+        << "no start-up box came";
+    EXPECT_TRUE(Ok({"xdotool", "windowfocus", "--sync", box, "key", "Return"}));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow(kBoxCaption).empty(); }, 10s));
+    Focus(m_program->Id());
 
     CaptureAt(*m_program, 100, 100);
     Focus(m_program->Id());

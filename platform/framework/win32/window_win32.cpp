@@ -87,6 +87,25 @@ void Unroute(HWND hwnd) {
     DestroyToolTipsOf(hwnd);
 }
 
+// A right-click in a dialog opens its system menu where it was made, as one on the caption
+// does: some window managers never show that menu, and About is on it.
+bool OpenSystemMenuFromClient(HWND hwnd, LPARAM lParam) {
+    if ((GetWindowLongW(hwnd, GWL_STYLE) & (WS_CHILD | WS_SYSMENU)) != WS_SYSMENU) return false;
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == -1) {  // from the keyboard: at the client area's corner
+        at = POINT{0, 0};
+        ClientToScreen(hwnd, &at);
+    } else if (SendMessageW(hwnd, WM_NCHITTEST, 0, lParam) != HTCLIENT) {
+        return false;  // the frame's own handling shows the menu there
+    }
+    const HMENU menu = ::GetSystemMenu(hwnd, FALSE);
+    if (menu == nullptr) return false;
+    const auto id = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+    if (id != 0) PostMessageW(hwnd, WM_SYSCOMMAND, id, MAKELPARAM(at.x, at.y));
+    return true;
+}
+
 bool IsOurThreads(HWND hwnd) {
     return hwnd != nullptr && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
 }
@@ -486,6 +505,8 @@ CWnd* CWnd::FromNativeWindowId(std::uintptr_t nativeId) {
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* r = Find(m_hWnd);
     if (r == nullptr) return 0;
+    if (message == WM_CONTEXTMENU && r->dialog && OpenSystemMenuFromClient(m_hWnd, lParam))
+        return 0;
     return CallWindowProcW(r->previous, m_hWnd, message, wParam, lParam);
 }
 
