@@ -100,8 +100,12 @@ bool OpenSystemMenuFromClient(HWND hwnd, LPARAM lParam) {
     }
     const HMENU menu = ::GetSystemMenu(hwnd, FALSE);
     if (menu == nullptr) return false;
-    const auto id = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+    UINT id = 0;
+    {
+        const w32::SystemLoopScope loop;  // the menu's own loop: a run keeps ticking
+        id = static_cast<UINT>(
+            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+    }
     if (id != 0) PostMessageW(hwnd, WM_SYSCOMMAND, id, MAKELPARAM(at.x, at.y));
     return true;
 }

@@ -83,7 +83,11 @@ LRESULT CALLBACK CallWindowHook(int code, WPARAM wParam, LPARAM lParam) {
             ++s.paints[call->hwnd];
             ++s.paintDepth;
         }
-        if (call->message == WM_INITMENUPOPUP && HIWORD(call->lParam) != 0) {
+        // The system menu, as the system opens it or as a right-click in the window does.
+        if (call->message == WM_INITMENUPOPUP &&
+            (HIWORD(call->lParam) != 0 ||
+             reinterpret_cast<HMENU>(call->wParam) ==
+                 GetSystemMenu(GetAncestor(call->hwnd, GA_ROOT), FALSE))) {
             s.openSystemMenu = GetAncestor(call->hwnd, GA_ROOT);
             s.endingMenu = true;
         }
