@@ -160,7 +160,10 @@ void AnswerBox(Desktop& d, const std::string& message) {
 
 // The program is still there, its points with it.
 void ExpectStillOpen(Desktop& d, const char* after) {
-    EXPECT_TRUE(d.ProgramRunning()) << "the program closed on Enter " << after;
+    if (d.ProgramRunning()) return;
+    const std::optional<int> exit = d.ProgramExit(5s);
+    ADD_FAILURE() << "the program closed on Enter " << after << " (exit status "
+                  << (exit ? std::to_string(*exit) : "unknown") << ")";
 }
 
 // The first six 32-bit numbers of a point file: its first three points.
@@ -410,11 +413,13 @@ const Case kCases[] = {
         ASSERT_TRUE(d.MoveTo(link->Centre()));
         ASSERT_TRUE(WaitFor([&] { return d.RedPixels(*link) > 10; }))
             << "the link is not red under the pointer";
-        // One jump onto Save, clicked at once.
-        ASSERT_TRUE(d.ClickAt(save->Centre()));
-        EXPECT_TRUE(d.WindowShown("Save to File", 10s)) << "the click meant for Save missed it";
+        // In one jump out of the window, onto the other program's.
+        ASSERT_TRUE(d.MoveTo(kP2));
         EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) == 0; }))
             << "the link stays red after the pointer has jumped off it";
+        // Back onto Save in one jump, clicked at once.
+        ASSERT_TRUE(d.ClickAt(save->Centre()));
+        EXPECT_TRUE(d.WindowShown("Save to File", 10s)) << "the click meant for Save missed it";
     }},
     {"AboutOpensFromTheSystemMenuAndHoldsTheWindowUntilOk", Case::All, [](Desktop& d) {
         Capture(d, {kP1});
