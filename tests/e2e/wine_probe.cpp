@@ -17,6 +17,7 @@
 //   vantrel_e2e_probe check TITLE ID       0 or 1
 //   vantrel_e2e_probe enabled TITLE ID     0 or 1 (ID 0: the window)
 //   vantrel_e2e_probe topmost TITLE        0 or 1
+//   vantrel_e2e_probe cursor               where Wine has the pointer: "x y"
 //   vantrel_e2e_probe focused TITLE        id of the window's control that holds the
 //                                          focus (or contains the window that does)
 #include <windows.h>
@@ -119,8 +120,15 @@ int main() {
     _setmode(_fileno(stdout), _O_BINARY);  // lines end in '\n' alone
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc < 3) return 2;
+    if (argv == nullptr || argc < 2) return 2;
     const std::wstring command = argv[1];
+    if (command == L"cursor") {
+        POINT p{};
+        if (!GetCursorPos(&p)) return 1;
+        std::printf("%ld %ld\n", p.x, p.y);
+        return 0;
+    }
+    if (argc < 3) return 2;
     if (command == L"menu") return Within(_wtof(argv[2]), MenuShown) ? 0 : 1;
     const std::wstring title = argv[2];
     if (command == L"wait" || command == L"gone") {
