@@ -10,6 +10,7 @@
 // each one alone, as e2e.DESKTOP.Case (tests/e2e/cases.cmake reads the table below).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -342,15 +343,23 @@ const Case kCases[] = {
         ASSERT_TRUE(d.WindowShown("Save to File", 10s));
         ASSERT_TRUE(d.EnterFileName("Save to File", d.Folder() / "pts"));
         ASSERT_TRUE(d.WindowGone("Save to File", 10s));
-        // The dialog adds the default extension.
+        // The dialog adds the default extension. The file is written beside and renamed: it
+        // is there once the folder holds it alone.
         fs::path saved;
-        ASSERT_TRUE(WaitFor([&] {
-            for (const auto& entry : fs::directory_iterator(d.Folder())) saved = entry.path();
-            return !saved.empty() && fs::file_size(saved) == 8000;
-        })) << "no file of 8000 bytes in " << d.Folder();
-        std::string name = saved.filename().string();
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(name, "pts.xyf");
+        const auto lowerName = [](const fs::path& path) {
+            std::string name = path.filename().string();
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return name;
+        };
+        EXPECT_TRUE(WaitFor([&] {
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(d.Folder())) files.push_back(entry.path());
+            if (files.size() != 1) return false;
+            saved = files.front();
+            return lowerName(saved) == "pts.xyf";
+        })) << "the folder holds " << saved;
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(fs::file_size(saved), 8000u);
         EXPECT_EQ(FirstPointsOf(saved), "100 150 200 400 80 700");
 
         ASSERT_TRUE(d.FocusProgram());
