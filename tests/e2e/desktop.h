@@ -70,10 +70,12 @@ public:
     virtual std::optional<bool> AlwaysOnTop() = 0;
     // Opens the main window's system menu, as the desktop offers it: true once it is shown.
     virtual bool OpenSystemMenu() = 0;
-    // The message of the program's box captioned `title`; BoxTextReadable() false where the
-    // desktop's boxes give it to no other program (Qt's on X11 copy nothing).
+    // What only a desktop that reads controls from outside can tell (ReadsControlState()):
+    // the message of the program's box captioned `title`, and whether a check box is checked.
+    // Qt's boxes and check boxes on X11 give neither to another program, not even by a copy.
+    virtual bool ReadsControlState() const = 0;
     virtual std::optional<std::string> BoxText(const std::string& title) = 0;
-    virtual bool BoxTextReadable() const = 0;
+    virtual std::optional<bool> Checked(int id) = 0;
     // SPACE with the pointer on `p`, done once the point count has taken it.
     virtual bool CaptureAt(Point p) = 0;
     // Types `file` (a path of this machine, inside Folder()) into the open file dialog titled

@@ -151,7 +151,7 @@ constexpr char kBox[] = "vantrel";
 // The box comes up, gives the message, and Return closes it.
 void AnswerBox(Desktop& d, const std::string& message) {
     ASSERT_TRUE(d.WindowShown(kBox, 10s)) << "no box came up";
-    if (d.BoxTextReadable()) {
+    if (d.ReadsControlState()) {
         EXPECT_EQ(d.BoxText(kBox), message);
     }
     ASSERT_TRUE(d.FocusWindow(kBox));
@@ -182,7 +182,9 @@ std::string FirstPointsOf(const fs::path& file) {
 // How a run ended before the Enter that follows it.
 enum class Ending { Esc, PauseBox, ClickLimit };
 
-// Enter after a run: a new run starts (the program never closes on Enter).
+// Enter after a run: a new run starts (the program never closes on Enter). After ESC and after
+// a click limit it begins at the first point; after the Pause box it goes on at the point the
+// pause left, here the first one too, unless a tick came before the Pause was read.
 void EnterAfterARun(Desktop& d, Ending ending) {
     Capture(d, {kP1, kP2});
     if (ending == Ending::ClickLimit) {
@@ -193,21 +195,24 @@ void EnterAfterARun(Desktop& d, Ending ending) {
     switch (ending) {
         case Ending::Esc:
             ASSERT_TRUE(d.Key("Escape"));
-            ExpectNoMoreClicks(d);
             break;
         case Ending::PauseBox:
             ASSERT_TRUE(d.Key("Pause"));
             AnswerBox(d, "Program has been paused. Click [Start] to restart");
-            ExpectNoMoreClicks(d);
             break;
         case Ending::ClickLimit:
             ASSERT_EQ(NextPress(d), Left(kP2));
-            ExpectNoMoreClicks(d);
             break;
+    }
+    Press next = Left(kP1);
+    int late = 0;
+    while (auto press = NextPress(d, 1500ms)) {
+        ASSERT_LE(++late, 1) << "the run goes on";
+        if (ending == Ending::PauseBox) next = *press;
     }
     ASSERT_TRUE(d.FocusProgram());
     ASSERT_TRUE(d.Key("Return"));
-    EXPECT_TRUE(NextPress(d)) << "Enter after the run started none";
+    EXPECT_EQ(NextPress(d), next) << "Enter after the run started none";
     ExpectStillOpen(d, "after a run");
     d.Key("Escape");
 }
@@ -228,6 +233,9 @@ struct Case {
 const Case kCases[] = {
     {"TheWindowOpensWithItsDefaults", Case::All, [](Desktop& d) {
         EXPECT_EQ(d.AlwaysOnTop(), true);
+        if (d.ReadsControlState()) {
+            EXPECT_EQ(d.Checked(IDC_ALWAYS_TOP), true);
+        }
         EXPECT_EQ(d.Text(IDC_INTERVAL), "500");
         EXPECT_EQ(d.Text(IDC_COUNT), "0");
         EXPECT_EQ(d.Text(IDC_CLICK_COUNT), "0");

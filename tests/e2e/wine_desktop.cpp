@@ -108,7 +108,12 @@ public:
     std::optional<std::string> BoxText(const std::string& title) override {
         return TextOf(title, kBoxText);
     }
-    bool BoxTextReadable() const override { return true; }
+    bool ReadsControlState() const override { return true; }
+    std::optional<bool> Checked(int id) override {
+        std::string out;
+        if (!Probe({"check", kTitle, std::to_string(id)}, &out)) return std::nullopt;
+        return out == "1\n";
+    }
 
     bool CaptureAt(Point p) override {
         const std::optional<std::string> before = Text(IDC_COUNT);

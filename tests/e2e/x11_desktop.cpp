@@ -128,8 +128,9 @@ public:
                          milliseconds{10000});
     }
 
+    bool ReadsControlState() const override { return false; }
     std::optional<std::string> BoxText(const std::string&) override { return std::nullopt; }
-    bool BoxTextReadable() const override { return false; }
+    std::optional<bool> Checked(int) override { return std::nullopt; }
 
     // The point count changes on the screen once the program has served the key.
     bool CaptureAt(Point p) override {
