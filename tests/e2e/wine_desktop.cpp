@@ -119,8 +119,8 @@ public:
         const std::optional<std::string> before = Text(IDC_COUNT);
         if (!before) return false;
         const std::string after = std::to_string(std::atoi(before->c_str()) + 1);
-        // Wine answers where the pointer is from what it last saw for a while (0.1 s), and a
-        // move onto no Wine window shows it nothing: SPACE waits until Wine has it there.
+        // Wine's idea of the pointer can lag a move onto no Wine window (the root): SPACE waits
+        // until Wine has it there.
         const std::string there = std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
         std::string cursor;
         return MoveTo(p) &&
