@@ -4,7 +4,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,9 +70,9 @@ int Desktop::RedPixels(const Rect& r) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return -1;
     int red = -1;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), r.x, r.y,
-                              static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.width),
+                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
     if (image != nullptr) {
         red = 0;
         for (int y = 0; y < r.height; ++y) {
@@ -98,7 +97,8 @@ bool Desktop::SaveScreenshot(const std::string& stem) {
     // Written beside and renamed: desktops that run side by side write the same picture.
     const std::string path = std::string(dir) + "/" + stem + ScreenshotSuffix() + ".png";
     const std::string partial = path + "." + std::to_string(getpid()) + ".png";
-    return Ok({"import", "-window", window, partial}) && std::rename(partial.c_str(), path.c_str()) == 0;
+    return Ok({"import", "-window", window, partial}) &&
+           std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace e2e

@@ -29,9 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::Desktop;
+using e2e::milliseconds;
 using e2e::Point;
 using e2e::Press;
-using e2e::milliseconds;
 namespace fs = std::filesystem;
 
 // Points inside the target.
@@ -57,8 +57,8 @@ bool WaitFor(const std::function<bool()>& condition, milliseconds timeout = 10s)
 void Capture(Desktop& d, const std::vector<Point>& points) {
     ASSERT_TRUE(d.FocusProgram());
     for (const Point& p : points) {
-        ASSERT_TRUE(d.CaptureAt(p)) << "the capture at " << p.x << "," << p.y
-                                    << " never showed in the point count";
+        ASSERT_TRUE(d.CaptureAt(p))
+            << "the capture at " << p.x << "," << p.y << " never showed in the point count";
     }
 }
 
@@ -75,8 +75,8 @@ std::optional<Press> Parse(const std::string& line, const char* kind) {
 std::optional<Press> NextPress(Desktop& d, milliseconds timeout = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         const std::optional<std::string> line = d.NextReport(left);
         if (!line) return std::nullopt;
@@ -96,8 +96,8 @@ std::vector<std::string> NextButtonLines(Desktop& d, int count) {
 }
 
 std::string Clicked(int button, Point p) {
-    const std::string at = std::to_string(button) + " " + std::to_string(p.x) + " " +
-                           std::to_string(p.y);
+    const std::string at =
+        std::to_string(button) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
     return "press " + at + "|release " + at;
 }
 
@@ -231,249 +231,272 @@ struct Case {
 
 // One line per case, in this form: cases.cmake reads the names and places from it.
 const Case kCases[] = {
-    {"TheWindowOpensWithItsDefaults", Case::All, [](Desktop& d) {
-        EXPECT_EQ(d.AlwaysOnTop(), true);
-        if (d.ReadsControlState()) {
-            EXPECT_EQ(d.Checked(IDC_ALWAYS_TOP), true);
-        }
-        EXPECT_EQ(d.Text(IDC_INTERVAL), "500");
-        EXPECT_EQ(d.Text(IDC_COUNT), "0");
-        EXPECT_EQ(d.Text(IDC_CLICK_COUNT), "0");
-    }},
-    {"AlwaysOnTopIsTurnedOffAndOnByItsBox", Case::WindowManager, [](Desktop& d) {
-        ASSERT_EQ(d.AlwaysOnTop(), true);
-        ASSERT_TRUE(d.ClickControl(IDC_ALWAYS_TOP));
-        EXPECT_TRUE(WaitFor([&] { return d.AlwaysOnTop() == false; }))
-            << "unchecked, the window stays on top";
-        ASSERT_TRUE(d.ClickControl(IDC_ALWAYS_TOP));
-        EXPECT_TRUE(WaitFor([&] { return d.AlwaysOnTop() == true; }))
-            << "checked again, the window is not on top";
-    }},
-    {"SpaceCapturesThePointerAndTheListSortsAsText", Case::All, [](Desktop& d) {
-        Capture(d, {{100, 120}, {900, 700}, {50, 5}});
-        EXPECT_TRUE(d.SaveScreenshot("main-window"));
-        EXPECT_EQ(d.Text(IDC_COUNT), "3");
-        EXPECT_EQ(d.ListLines(),
-                  (std::vector<std::string>{"X=100, Y=120", "X=50, Y=5", "X=900, Y=700"}));
-        EXPECT_EQ(d.Text(IDC_LAST_X), "50");
-        EXPECT_EQ(d.Text(IDC_LAST_Y), "5");
-    }},
-    {"ARunClicksThePointsInCaptureOrderAndStartsOverAtTheFirst", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2, kP3});
-        ASSERT_TRUE(d.ClickControl(IDOK));
-        EXPECT_EQ(Joined(NextButtonLines(d, 8)),
-                  Clicked(1, kP1) + "|" + Clicked(1, kP2) + "|" + Clicked(1, kP3) + "|" +
-                      Clicked(1, kP1));
-        d.Key("Escape");
-    }},
-    {"WithRightCheckedTheRightButtonClicks", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2});
-        ASSERT_TRUE(d.ClickControl(IDC_RIGHT_BUTTON));
-        ASSERT_TRUE(d.TypeInto(IDC_STOP_CLICKS, "2"));
-        ASSERT_TRUE(d.ClickControl(IDOK));
-        EXPECT_EQ(Joined(NextButtonLines(d, 4)), Clicked(3, kP1) + "|" + Clicked(3, kP2));
-        ExpectNoMoreClicks(d);
-    }},
-    {"EscStopsTheRunAndNeverReachesTheTarget", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2});
-        ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
-        ASSERT_EQ(NextPress(d), Left(kP2));
-        ASSERT_TRUE(d.FocusTarget());
-        ASSERT_TRUE(d.Key("Escape"));
-        ASSERT_TRUE(d.Key("shift+Escape"));
-        int presses = 2;
-        for (const std::string& line : LinesUntilKeyInTarget(d, "a")) {
-            EXPECT_EQ(line.find("Escape"), std::string::npos) << line;
-            if (Parse(line, "press")) ++presses;
-        }
-        while (NextPress(d, 1500ms)) ASSERT_LE(++presses, 4) << "the run goes on";
-        // The count of the ended run stays on view.
-        EXPECT_EQ(d.Text(IDC_CLICK_COUNT), std::to_string(presses));
-        // Start again: a fresh run begins at the first point.
-        EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
-        d.Key("Escape");
-    }},
-    {"WhileARunGoesStartAndTheSettingsTakeNothing", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2});
-        // Ticks far apart, so that the clicks below fall between two of them.
-        ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "1500"));
-        ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
-        // A second Start would begin again at the first point; the run goes on instead.
-        ASSERT_TRUE(d.ClickControl(IDOK));
-        ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "9"));
-        EXPECT_EQ(NextPress(d), Left(kP2));
-        EXPECT_EQ(NextPress(d), Left(kP1));
-        ASSERT_TRUE(d.Key("Escape"));
-        ExpectNoMoreClicks(d, 3500ms);
-        EXPECT_EQ(d.Text(IDC_INTERVAL), "1500");
-    }},
-    {"PauseShowsItsBoxAndStartResumesAtTheSamePoint", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2, kP3});
-        ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
-        ASSERT_EQ(NextPress(d), Left(kP2));
-        ASSERT_TRUE(d.FocusTarget());
-        ASSERT_TRUE(d.Key("Pause"));
-        ASSERT_TRUE(d.WindowShown(kBox, 10s)) << "Pause showed no box";
-        // Pause is global, and withheld from the target like ESC.
-        ASSERT_TRUE(d.FocusTarget());
-        Press last = Left(kP2);
-        for (const std::string& line : LinesUntilKeyInTarget(d, "a")) {
-            EXPECT_EQ(line.find("Pause"), std::string::npos) << line;
-            if (auto p = Parse(line, "press")) last = *p;
-        }
-        AnswerBox(d, "Program has been paused. Click [Start] to restart");
-        // A tick that was due before the program read its Pause may land late.
-        while (auto late = NextPress(d, 1000ms)) last = *late;
-        EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), last);
-        d.Key("Escape");
-    }},
-    {"AClickLimitMakesExactlyThatManyClicks", Case::All, [](Desktop& d) {
-        Capture(d, {kP1});
-        ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "50"));
-        ASSERT_TRUE(d.TypeInto(IDC_STOP_CLICKS, "3"));
-        ASSERT_TRUE(d.ClickControl(IDOK));
-        for (int i = 0; i < 3; ++i) ASSERT_EQ(NextPress(d), Left(kP1)) << "click " << i + 1;
-        EXPECT_FALSE(NextPress(d, 1000ms)) << "a click beyond the limit";
-        EXPECT_EQ(d.Text(IDC_CLICK_COUNT), "3");
-    }},
+    {"TheWindowOpensWithItsDefaults", Case::All,
+     [](Desktop& d) {
+         EXPECT_EQ(d.AlwaysOnTop(), true);
+         if (d.ReadsControlState()) {
+             EXPECT_EQ(d.Checked(IDC_ALWAYS_TOP), true);
+         }
+         EXPECT_EQ(d.Text(IDC_INTERVAL), "500");
+         EXPECT_EQ(d.Text(IDC_COUNT), "0");
+         EXPECT_EQ(d.Text(IDC_CLICK_COUNT), "0");
+     }},
+    {"AlwaysOnTopIsTurnedOffAndOnByItsBox", Case::WindowManager,
+     [](Desktop& d) {
+         ASSERT_EQ(d.AlwaysOnTop(), true);
+         ASSERT_TRUE(d.ClickControl(IDC_ALWAYS_TOP));
+         EXPECT_TRUE(WaitFor([&] { return d.AlwaysOnTop() == false; }))
+             << "unchecked, the window stays on top";
+         ASSERT_TRUE(d.ClickControl(IDC_ALWAYS_TOP));
+         EXPECT_TRUE(WaitFor([&] { return d.AlwaysOnTop() == true; }))
+             << "checked again, the window is not on top";
+     }},
+    {"SpaceCapturesThePointerAndTheListSortsAsText", Case::All,
+     [](Desktop& d) {
+         Capture(d, {{100, 120}, {900, 700}, {50, 5}});
+         EXPECT_TRUE(d.SaveScreenshot("main-window"));
+         EXPECT_EQ(d.Text(IDC_COUNT), "3");
+         EXPECT_EQ(d.ListLines(),
+                   (std::vector<std::string>{"X=100, Y=120", "X=50, Y=5", "X=900, Y=700"}));
+         EXPECT_EQ(d.Text(IDC_LAST_X), "50");
+         EXPECT_EQ(d.Text(IDC_LAST_Y), "5");
+     }},
+    {"ARunClicksThePointsInCaptureOrderAndStartsOverAtTheFirst", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2, kP3});
+         ASSERT_TRUE(d.ClickControl(IDOK));
+         EXPECT_EQ(Joined(NextButtonLines(d, 8)), Clicked(1, kP1) + "|" + Clicked(1, kP2) + "|" +
+                                                      Clicked(1, kP3) + "|" + Clicked(1, kP1));
+         d.Key("Escape");
+     }},
+    {"WithRightCheckedTheRightButtonClicks", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         ASSERT_TRUE(d.ClickControl(IDC_RIGHT_BUTTON));
+         ASSERT_TRUE(d.TypeInto(IDC_STOP_CLICKS, "2"));
+         ASSERT_TRUE(d.ClickControl(IDOK));
+         EXPECT_EQ(Joined(NextButtonLines(d, 4)), Clicked(3, kP1) + "|" + Clicked(3, kP2));
+         ExpectNoMoreClicks(d);
+     }},
+    {"EscStopsTheRunAndNeverReachesTheTarget", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         ASSERT_EQ(NextPress(d), Left(kP2));
+         ASSERT_TRUE(d.FocusTarget());
+         ASSERT_TRUE(d.Key("Escape"));
+         ASSERT_TRUE(d.Key("shift+Escape"));
+         int presses = 2;
+         for (const std::string& line : LinesUntilKeyInTarget(d, "a")) {
+             EXPECT_EQ(line.find("Escape"), std::string::npos) << line;
+             if (Parse(line, "press")) ++presses;
+         }
+         while (NextPress(d, 1500ms)) ASSERT_LE(++presses, 4) << "the run goes on";
+         // The count of the ended run stays on view.
+         EXPECT_EQ(d.Text(IDC_CLICK_COUNT), std::to_string(presses));
+         // Start again: a fresh run begins at the first point.
+         EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         d.Key("Escape");
+     }},
+    {"WhileARunGoesStartAndTheSettingsTakeNothing", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         // Ticks far apart, so that the clicks below fall between two of them.
+         ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "1500"));
+         ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         // A second Start would begin again at the first point; the run goes on instead.
+         ASSERT_TRUE(d.ClickControl(IDOK));
+         ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "9"));
+         EXPECT_EQ(NextPress(d), Left(kP2));
+         EXPECT_EQ(NextPress(d), Left(kP1));
+         ASSERT_TRUE(d.Key("Escape"));
+         ExpectNoMoreClicks(d, 3500ms);
+         EXPECT_EQ(d.Text(IDC_INTERVAL), "1500");
+     }},
+    {"PauseShowsItsBoxAndStartResumesAtTheSamePoint", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2, kP3});
+         ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         ASSERT_EQ(NextPress(d), Left(kP2));
+         ASSERT_TRUE(d.FocusTarget());
+         ASSERT_TRUE(d.Key("Pause"));
+         ASSERT_TRUE(d.WindowShown(kBox, 10s)) << "Pause showed no box";
+         // Pause is global, and withheld from the target like ESC.
+         ASSERT_TRUE(d.FocusTarget());
+         Press last = Left(kP2);
+         for (const std::string& line : LinesUntilKeyInTarget(d, "a")) {
+             EXPECT_EQ(line.find("Pause"), std::string::npos) << line;
+             if (auto p = Parse(line, "press")) last = *p;
+         }
+         AnswerBox(d, "Program has been paused. Click [Start] to restart");
+         // A tick that was due before the program read its Pause may land late.
+         while (auto late = NextPress(d, 1000ms)) last = *late;
+         EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), last);
+         d.Key("Escape");
+     }},
+    {"AClickLimitMakesExactlyThatManyClicks", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1});
+         ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "50"));
+         ASSERT_TRUE(d.TypeInto(IDC_STOP_CLICKS, "3"));
+         ASSERT_TRUE(d.ClickControl(IDOK));
+         for (int i = 0; i < 3; ++i) ASSERT_EQ(NextPress(d), Left(kP1)) << "click " << i + 1;
+         EXPECT_FALSE(NextPress(d, 1000ms)) << "a click beyond the limit";
+         EXPECT_EQ(d.Text(IDC_CLICK_COUNT), "3");
+     }},
     // With a long interval, Start works again at once instead of a period later.
-    {"TheRunEndsWithTheClickThatReachesTheLimit", Case::All, [](Desktop& d) {
-        Capture(d, {kP1});
-        ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "60000"));
-        ASSERT_TRUE(d.TypeInto(IDC_STOP_CLICKS, "1"));
-        ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
-        ASSERT_TRUE(d.ClickControl(IDOK));
-        EXPECT_EQ(NextPress(d), Left(kP1)) << "the ended run still held Start";
-    }},
-    {"SaveAndLoadGoThroughTheFileDialogs", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2, kP3});
-        ASSERT_TRUE(d.ClickControl(IDC_SAVE));
-        ASSERT_TRUE(d.WindowShown("Save to File", 10s));
-        ASSERT_TRUE(d.EnterFileName("Save to File", d.Folder() / "pts"));
-        ASSERT_TRUE(d.WindowGone("Save to File", 10s));
-        // The dialog adds the default extension. The file is written beside and renamed: it
-        // is there once the folder holds it alone.
-        fs::path saved;
-        const auto lowerName = [](const fs::path& path) {
-            std::string name = path.filename().string();
-            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return name;
-        };
-        EXPECT_TRUE(WaitFor([&] {
-            std::vector<fs::path> files;
-            for (const auto& entry : fs::directory_iterator(d.Folder())) files.push_back(entry.path());
-            if (files.size() != 1) return false;
-            saved = files.front();
-            return lowerName(saved) == "pts.xyf";
-        })) << "the folder holds " << saved;
-        ASSERT_FALSE(saved.empty());
-        EXPECT_EQ(fs::file_size(saved), 8000u);
-        EXPECT_EQ(FirstPointsOf(saved), "100 150 200 400 80 700");
+    {"TheRunEndsWithTheClickThatReachesTheLimit", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1});
+         ASSERT_TRUE(d.TypeInto(IDC_INTERVAL, "60000"));
+         ASSERT_TRUE(d.TypeInto(IDC_STOP_CLICKS, "1"));
+         ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         ASSERT_TRUE(d.ClickControl(IDOK));
+         EXPECT_EQ(NextPress(d), Left(kP1)) << "the ended run still held Start";
+     }},
+    {"SaveAndLoadGoThroughTheFileDialogs", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2, kP3});
+         ASSERT_TRUE(d.ClickControl(IDC_SAVE));
+         ASSERT_TRUE(d.WindowShown("Save to File", 10s));
+         ASSERT_TRUE(d.EnterFileName("Save to File", d.Folder() / "pts"));
+         ASSERT_TRUE(d.WindowGone("Save to File", 10s));
+         // The dialog adds the default extension. The file is written beside and renamed: it
+         // is there once the folder holds it alone.
+         fs::path saved;
+         const auto lowerName = [](const fs::path& path) {
+             std::string name = path.filename().string();
+             for (char& c : name)
+                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+             return name;
+         };
+         EXPECT_TRUE(WaitFor([&] {
+             std::vector<fs::path> files;
+             for (const auto& entry : fs::directory_iterator(d.Folder()))
+                 files.push_back(entry.path());
+             if (files.size() != 1) return false;
+             saved = files.front();
+             return lowerName(saved) == "pts.xyf";
+         })) << "the folder holds "
+             << saved;
+         ASSERT_FALSE(saved.empty());
+         EXPECT_EQ(fs::file_size(saved), 8000u);
+         EXPECT_EQ(FirstPointsOf(saved), "100 150 200 400 80 700");
 
-        ASSERT_TRUE(d.FocusProgram());
-        ASSERT_TRUE(d.Key("Delete"));
-        ASSERT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "0"; })) << "DEL";
-        ASSERT_TRUE(d.ClickControl(IDC_LOAD));
-        ASSERT_TRUE(d.WindowShown("Open file", 10s));
-        ASSERT_TRUE(d.EnterFileName("Open file", saved));
-        ASSERT_TRUE(d.WindowGone("Open file", 10s));
-        EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "3"; }));
-        const std::optional<Press> first = StartRun(d, ClickOn(d, IDOK));
-        EXPECT_EQ(first, Left(kP1));
-        EXPECT_EQ(NextPress(d), Left(kP2));
-        d.Key("Escape");
-    }},
-    {"EnterBeforeARunStartsOne", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2});
-        ASSERT_TRUE(d.FocusProgram());
-        ASSERT_TRUE(d.Key("Return"));
-        EXPECT_EQ(NextPress(d), Left(kP1));
-        ExpectStillOpen(d, "before a run");
-        d.Key("Escape");
-    }},
-    {"EnterDuringARunDoesNothing", Case::All, [](Desktop& d) {
-        Capture(d, {kP1, kP2});
-        ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
-        ASSERT_TRUE(d.FocusProgram());
-        ASSERT_TRUE(d.Key("Return"));
-        // The run goes on where it was; a new one would begin at the first point again.
-        EXPECT_EQ(NextPress(d), Left(kP2));
-        EXPECT_EQ(NextPress(d), Left(kP1));
-        ExpectStillOpen(d, "during a run");
-        d.Key("Escape");
-    }},
+         ASSERT_TRUE(d.FocusProgram());
+         ASSERT_TRUE(d.Key("Delete"));
+         ASSERT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "0"; })) << "DEL";
+         ASSERT_TRUE(d.ClickControl(IDC_LOAD));
+         ASSERT_TRUE(d.WindowShown("Open file", 10s));
+         ASSERT_TRUE(d.EnterFileName("Open file", saved));
+         ASSERT_TRUE(d.WindowGone("Open file", 10s));
+         EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "3"; }));
+         const std::optional<Press> first = StartRun(d, ClickOn(d, IDOK));
+         EXPECT_EQ(first, Left(kP1));
+         EXPECT_EQ(NextPress(d), Left(kP2));
+         d.Key("Escape");
+     }},
+    {"EnterBeforeARunStartsOne", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         ASSERT_TRUE(d.FocusProgram());
+         ASSERT_TRUE(d.Key("Return"));
+         EXPECT_EQ(NextPress(d), Left(kP1));
+         ExpectStillOpen(d, "before a run");
+         d.Key("Escape");
+     }},
+    {"EnterDuringARunDoesNothing", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         ASSERT_TRUE(d.FocusProgram());
+         ASSERT_TRUE(d.Key("Return"));
+         // The run goes on where it was; a new one would begin at the first point again.
+         EXPECT_EQ(NextPress(d), Left(kP2));
+         EXPECT_EQ(NextPress(d), Left(kP1));
+         ExpectStillOpen(d, "during a run");
+         d.Key("Escape");
+     }},
     {"EnterAfterEscStartsANewRun", Case::All, [](Desktop& d) { EnterAfterARun(d, Ending::Esc); }},
     {"EnterAfterThePauseBoxStartsARun", Case::All,
      [](Desktop& d) { EnterAfterARun(d, Ending::PauseBox); }},
     {"EnterAfterAClickLimitStartsANewRun", Case::All,
      [](Desktop& d) { EnterAfterARun(d, Ending::ClickLimit); }},
-    {"TheLinkLightsUnderThePointerAndGoesOutWhenItLeaves", Case::All, [](Desktop& d) {
-        const std::optional<e2e::Rect> link = d.ControlRect(IDC_WEB_LINK);
-        ASSERT_TRUE(link);
-        EXPECT_EQ(d.RedPixels(*link), 0);
-        ASSERT_TRUE(d.MoveTo(link->Centre()));
-        EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) > 10; }))
-            << "the link is not red under the pointer";
-        // Out of its left end, a few pixels at a time, onto the window beside it.
-        for (int x = link->Centre().x - 4; x > link->x - 12; x -= 4) {
-            ASSERT_TRUE(d.MoveTo({x, link->Centre().y}));
-        }
-        EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) == 0; }))
-            << "the link stays red after the pointer has left it";
-    }},
-    {"LeavingTheLinkInOneJumpEndsItsHoverAndTheNextClickGoesWhereItIsMeant", Case::All,
+    {"TheLinkLightsUnderThePointerAndGoesOutWhenItLeaves", Case::All,
      [](Desktop& d) {
-        Capture(d, {kP1});  // with no points, Save has nothing to save
-        const std::optional<e2e::Rect> link = d.ControlRect(IDC_WEB_LINK);
-        const std::optional<e2e::Rect> save = d.ControlRect(IDC_SAVE);
-        ASSERT_TRUE(link && save);
-        ASSERT_TRUE(d.MoveTo(link->Centre()));
-        ASSERT_TRUE(WaitFor([&] { return d.RedPixels(*link) > 10; }))
-            << "the link is not red under the pointer";
-        // In one jump out of the window, onto the other program's.
-        ASSERT_TRUE(d.MoveTo(kP2));
-        EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) == 0; }))
-            << "the link stays red after the pointer has jumped off it";
-        // Back onto Save in one jump, clicked at once.
-        ASSERT_TRUE(d.ClickAt(save->Centre()));
-        EXPECT_TRUE(d.WindowShown("Save to File", 10s)) << "the click meant for Save missed it";
-    }},
-    {"AboutOpensFromTheSystemMenuAndHoldsTheWindowUntilOk", Case::All, [](Desktop& d) {
-        Capture(d, {kP1});
-        ASSERT_TRUE(d.OpenSystemMenu()) << "no system menu";
-        // Its last item.
-        ASSERT_TRUE(d.Key("Up"));
-        ASSERT_TRUE(d.Key("Return"));
-        ASSERT_TRUE(d.WindowShown("About Vantrel", 10s)) << "no About box";
-        // The main window takes no click meanwhile.
-        ASSERT_TRUE(d.ClickControl(IDOK));
-        EXPECT_FALSE(NextPress(d, 1500ms)) << "Start worked while the About box was open";
-        ASSERT_TRUE(d.FocusWindow("About Vantrel"));
-        ASSERT_TRUE(d.Key("Return"));
-        ASSERT_TRUE(d.WindowGone("About Vantrel", 10s)) << "OK did not close the About box";
-        EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1)) << "the window stays disabled";
-        d.Key("Escape");
-    }},
-    {"F1WithoutTheHelpFileSaysSoInABox", Case::All, [](Desktop& d) {
-        ASSERT_TRUE(d.FocusProgram());
-        ASSERT_TRUE(d.Key("F1"));
-        AnswerBox(d, "Failed to launch help.");
-        EXPECT_TRUE(d.ProgramRunning());
-    }, true},
-    {"CancelEndsTheProgram", Case::All, [](Desktop& d) {
-        ASSERT_TRUE(d.ClickControl(IDCANCEL));
-        EXPECT_EQ(d.ProgramExit(15s), 0);
-    }},
-    {"AltF4EndsTheProgram", Case::Windows, [](Desktop& d) {
-        ASSERT_TRUE(d.FocusProgram());
-        ASSERT_TRUE(d.Key("alt+F4"));
-        EXPECT_EQ(d.ProgramExit(15s), 0);
-    }},
+         const std::optional<e2e::Rect> link = d.ControlRect(IDC_WEB_LINK);
+         ASSERT_TRUE(link);
+         EXPECT_EQ(d.RedPixels(*link), 0);
+         ASSERT_TRUE(d.MoveTo(link->Centre()));
+         EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) > 10; }))
+             << "the link is not red under the pointer";
+         // Out of its left end, a few pixels at a time, onto the window beside it.
+         for (int x = link->Centre().x - 4; x > link->x - 12; x -= 4) {
+             ASSERT_TRUE(d.MoveTo({x, link->Centre().y}));
+         }
+         EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) == 0; }))
+             << "the link stays red after the pointer has left it";
+     }},
+    // And the next click goes where it is meant, not to the link.
+    {"LeavingTheLinkInOneJumpEndsItsHover", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1});  // with no points, Save has nothing to save
+         const std::optional<e2e::Rect> link = d.ControlRect(IDC_WEB_LINK);
+         const std::optional<e2e::Rect> save = d.ControlRect(IDC_SAVE);
+         ASSERT_TRUE(link && save);
+         ASSERT_TRUE(d.MoveTo(link->Centre()));
+         ASSERT_TRUE(WaitFor([&] { return d.RedPixels(*link) > 10; }))
+             << "the link is not red under the pointer";
+         // In one jump out of the window, onto the other program's.
+         ASSERT_TRUE(d.MoveTo(kP2));
+         EXPECT_TRUE(WaitFor([&] { return d.RedPixels(*link) == 0; }))
+             << "the link stays red after the pointer has jumped off it";
+         // Back onto Save in one jump, clicked at once.
+         ASSERT_TRUE(d.ClickAt(save->Centre()));
+         EXPECT_TRUE(d.WindowShown("Save to File", 10s)) << "the click meant for Save missed it";
+     }},
+    {"AboutOpensFromTheSystemMenuAndHoldsTheWindowUntilOk", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1});
+         ASSERT_TRUE(d.OpenSystemMenu()) << "no system menu";
+         // Its last item.
+         ASSERT_TRUE(d.Key("Up"));
+         ASSERT_TRUE(d.Key("Return"));
+         ASSERT_TRUE(d.WindowShown("About Vantrel", 10s)) << "no About box";
+         // The main window takes no click meanwhile.
+         ASSERT_TRUE(d.ClickControl(IDOK));
+         EXPECT_FALSE(NextPress(d, 1500ms)) << "Start worked while the About box was open";
+         ASSERT_TRUE(d.FocusWindow("About Vantrel"));
+         ASSERT_TRUE(d.Key("Return"));
+         ASSERT_TRUE(d.WindowGone("About Vantrel", 10s)) << "OK did not close the About box";
+         EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1)) << "the window stays disabled";
+         d.Key("Escape");
+     }},
+    {"F1WithoutTheHelpFileSaysSoInABox", Case::All,
+     [](Desktop& d) {
+         ASSERT_TRUE(d.FocusProgram());
+         ASSERT_TRUE(d.Key("F1"));
+         AnswerBox(d, "Failed to launch help.");
+         EXPECT_TRUE(d.ProgramRunning());
+     },
+     true},
+    {"CancelEndsTheProgram", Case::All,
+     [](Desktop& d) {
+         ASSERT_TRUE(d.ClickControl(IDCANCEL));
+         EXPECT_EQ(d.ProgramExit(15s), 0);
+     }},
+    {"AltF4EndsTheProgram", Case::Windows,
+     [](Desktop& d) {
+         ASSERT_TRUE(d.FocusProgram());
+         ASSERT_TRUE(d.Key("alt+F4"));
+         EXPECT_EQ(d.ProgramExit(15s), 0);
+     }},
 };
 
 class MainWindowCase : public ::testing::Test {
 public:
-    MainWindowCase(std::string desktop, const Case& c) : m_desktopName(std::move(desktop)), m_case(c) {}
+    MainWindowCase(std::string desktop, const Case& c)
+        : m_desktopName(std::move(desktop)), m_case(c) {}
 
     void TestBody() override {
         std::unique_ptr<Desktop> desktop = e2e::MakeDesktop(m_desktopName);
@@ -503,10 +526,9 @@ int main(int argc, char** argv) {
         for (const Case& c : kCases) {
             if (c.where == Case::Windows && desktop != "Wine") continue;
             if (c.where == Case::WindowManager && desktop == "BareX") continue;
-            ::testing::RegisterTest(desktop.c_str(), c.name, nullptr, nullptr, __FILE__, __LINE__,
-                                    [desktop, &c]() -> MainWindowCase* {
-                                        return new MainWindowCase(desktop, c);
-                                    });
+            ::testing::RegisterTest(
+                desktop.c_str(), c.name, nullptr, nullptr, __FILE__, __LINE__,
+                [desktop, &c]() -> MainWindowCase* { return new MainWindowCase(desktop, c); });
         }
     }
     // Never the user's display: each case starts its own.

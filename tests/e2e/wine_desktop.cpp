@@ -41,8 +41,8 @@ public:
         m_folder = drive / "P\xc3\xbcnkte";
         fs::create_directories(m_folder);
         const Rect t = kTargetArea;
-        m_target = std::make_unique<winetest::WineTarget>(target, "Target",
-                                                          winetest::Rect{t.x, t.y, t.width, t.height});
+        m_target = std::make_unique<winetest::WineTarget>(
+            target, "Target", winetest::Rect{t.x, t.y, t.width, t.height});
         if (!m_target->Ready()) return "the target window did not come up";
         if (withoutHelp) {
             fs::create_directories(drive / "nohelp");
@@ -50,9 +50,9 @@ public:
             program = drive / "nohelp" / "vantrel.exe";
         }
         // Started in its own folder, as from a desktop shortcut.
-        m_program = std::make_unique<x11test::ChildProcess>(std::vector<std::string>{
-            "sh", "-c", "cd \"$1\" && exec wine \"$2\"", "sh", program.parent_path().string(),
-            program.string()});
+        m_program = std::make_unique<x11test::ChildProcess>(
+            std::vector<std::string>{"sh", "-c", "cd \"$1\" && exec wine \"$2\"", "sh",
+                                     program.parent_path().string(), program.string()});
         if (!Probe({"wait", kTitle, "60"})) return "the main window did not come up";
         if (!FocusProgram()) return "the main window did not take the keyboard";
         return "";
@@ -67,8 +67,11 @@ public:
 
     // Activated by the window manager, and one of its controls has the focus.
     bool FocusProgram() override {
-        return FocusWindow(kTitle) && WaitUntil([&] { return Probe({"focused", kTitle}); },
-                                                milliseconds{10000});
+        return FocusWindow(kTitle) && WaitUntil(
+                                          [&] {
+                                              return Probe({"focused", kTitle});
+                                          },
+                                          milliseconds{10000});
     }
     bool FocusWindow(const std::string& title) override {
         const std::string id = winetest::WaitForWindow(title, milliseconds{10000});
@@ -137,7 +140,9 @@ public:
         const std::string box = std::to_string(kFileName);
         std::string focused;
         return WaitUntil(
-                   [&] { return Probe({"focused", title}, &focused) && focused == box + "\n"; },
+                   [&] {
+                       return Probe({"focused", title}, &focused) && focused == box + "\n";
+                   },
                    milliseconds{10000}) &&
                Probe({"settext", title, box, name}) &&
                WaitUntil([&] { return TextOf(title, kFileName) == name; }, milliseconds{5000}) &&
@@ -153,12 +158,17 @@ public:
         int vk = 0;
         if (line && std::sscanf(line->c_str(), "key %d", &vk) == 1) {
             switch (vk) {
-                case 0x1B: return "key Escape";
-                case 0x13: return "key Pause";
-                case 0x20: return "key space";
-                case 0x0D: return "key Return";
+                case 0x1B:
+                    return "key Escape";
+                case 0x13:
+                    return "key Pause";
+                case 0x20:
+                    return "key space";
+                case 0x0D:
+                    return "key Return";
                 default:
-                    if (vk >= 'A' && vk <= 'Z') return "key " + std::string(1, char(vk - 'A' + 'a'));
+                    if (vk >= 'A' && vk <= 'Z')
+                        return "key " + std::string(1, char(vk - 'A' + 'a'));
             }
         }
         return line;
