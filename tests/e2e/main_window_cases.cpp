@@ -385,12 +385,16 @@ const Case kCases[] = {
 
          ASSERT_TRUE(d.FocusProgram());
          ASSERT_TRUE(d.Key("Delete"));
-         ASSERT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "0"; })) << "DEL";
+         std::optional<std::string> count;
+         const auto countIs = [&](const char* wanted) {
+             return WaitFor([&] { return (count = d.Text(IDC_COUNT)) == wanted; });
+         };
+         ASSERT_TRUE(countIs("0")) << "DEL left the count at " << count.value_or("(unread)");
          ASSERT_TRUE(d.ClickControl(IDC_LOAD));
          ASSERT_TRUE(d.WindowShown("Open file", 10s));
          ASSERT_TRUE(d.EnterFileName("Open file", saved));
          ASSERT_TRUE(d.WindowGone("Open file", 10s));
-         EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "3"; }));
+         EXPECT_TRUE(countIs("3")) << "loaded, the count shows " << count.value_or("(unread)");
          const std::optional<Press> first = StartRun(d, ClickOn(d, IDOK));
          EXPECT_EQ(first, Left(kP1));
          EXPECT_EQ(NextPress(d), Left(kP2));

@@ -88,8 +88,7 @@ public:
     }
 
     std::optional<std::string> Text(int id) override {
-        if (!FocusProgram() || !ClickControl(id)) return std::nullopt;
-        return Copied("ctrl+a ctrl+c");
+        return Copied([&] { return FocusProgram() && ClickControl(id) && Keys("ctrl+a ctrl+c"); });
     }
 
     // Each line selected in turn from the top, and copied.
@@ -100,10 +99,11 @@ public:
         std::vector<std::string> lines;
         const int n = std::atoi(count->c_str());
         if (n == 0) return lines;
-        if (!ClickAt({list->x + 6, list->y + 6}) || !Key("Home")) return std::nullopt;
         for (int i = 0; i < n; ++i) {
-            if (i > 0 && !Key("Down")) return std::nullopt;
-            std::optional<std::string> line = Copied("ctrl+c");
+            std::optional<std::string> line = Copied([&] {
+                return i == 0 ? ClickAt({list->x + 6, list->y + 6}) && Keys("Home ctrl+c")
+                              : Keys("Down ctrl+c");
+            });
             if (!line) return std::nullopt;
             lines.push_back(*line);
         }
@@ -153,27 +153,37 @@ public:
 
 private:
     // What `keys` copy to the clipboard.
-    std::optional<std::string> Copied(const std::string& keys) {
-        if (!Ok({"sh", "-c",
-                 std::string("printf '%s' '") + kNothingCopied +
-                     "' | xclip -selection clipboard -i >/dev/null 2>&1"})) {
-            return std::nullopt;
-        }
+    // Whether the keys, separated by spaces, were sent one after the other.
+    bool Keys(const std::string& keys) {
         std::istringstream each(keys);
         for (std::string key; each >> key;) {
-            if (!Key(key)) return std::nullopt;
+            if (!Key(key)) return false;
         }
+        return true;
+    }
+
+    // What `copy` (the clicks and keys of a copy) put on the clipboard. Right after a dialog
+    // has closed the window may not take the click yet: the copy is made again until one arrives.
+    std::optional<std::string> Copied(const std::function<bool()>& copy) {
         std::string text;
-        const bool copied = WaitUntil(
-            [&] {
-                // The copy ends in no newline: one is added for the line reader.
-                const auto r = x11test::RunCommand(
-                    {"sh", "-c", "xclip -o -selection clipboard && echo"}, milliseconds{20000});
-                if (!r || r->status != 0) return false;
-                text = r->output;
-                return text != std::string(kNothingCopied) + "\n";
-            },
-            milliseconds{10000});
+        const auto arrived = [&] {
+            // The copy ends in no newline: one is added for the line reader.
+            const auto r = x11test::RunCommand(
+                {"sh", "-c", "xclip -o -selection clipboard && echo"}, milliseconds{20000});
+            if (!r || r->status != 0) return false;
+            text = r->output;
+            return text != std::string(kNothingCopied) + "\n";
+        };
+        bool copied = false;
+        for (int attempt = 0; attempt < 5 && !copied; ++attempt) {
+            if (!Ok({"sh", "-c",
+                     std::string("printf '%s' '") + kNothingCopied +
+                         "' | xclip -selection clipboard -i >/dev/null 2>&1"}) ||
+                !copy()) {
+                return std::nullopt;
+            }
+            copied = WaitUntil(arrived, milliseconds{2000});
+        }
         if (!copied) return std::nullopt;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
