@@ -67,6 +67,17 @@ const OptionInfo* FindShort(char name) {
 
 }  // namespace
 
+// The exit status, in the words of the system the build is for: only Linux needs a display.
+#ifdef _WIN32
+#define VANTREL_USAGE_EXIT_STATUS \
+    "Exit status: 0 when all went well, 1 when the program cannot start,\n" \
+    "2 for a wrong command line.\n"
+#else
+#define VANTREL_USAGE_EXIT_STATUS \
+    "Exit status: 0 when all went well, 1 when the program cannot start (no X11\n" \
+    "display), 2 for a wrong command line.\n"
+#endif
+
 const std::string& CommandLineUsage() {
     static const std::string text =
         "Usage: vantrel [FILE]\n"
@@ -93,8 +104,7 @@ const std::string& CommandLineUsage() {
         "Enter starts the run; ESC stops it and Pause pauses it, anywhere on the\n"
         "desktop. F1 opens the help.\n"
         "\n"
-        "Exit status: 0 when all went well, 1 when the program cannot start (no X11\n"
-        "display), 2 for a wrong command line.\n";
+        VANTREL_USAGE_EXIT_STATUS;
     return text;
 }
 

@@ -228,6 +228,17 @@ TEST(CommandLineTexts, UsageFitsAnEightyColumnTerminal) {
     EXPECT_GT(count, 10);
 }
 
+// Only the Linux build needs an X11 display; the Windows usage never speaks of one.
+TEST(CommandLineTexts, UsageNamesTheDisplayOnlyWhereTheProgramNeedsOne) {
+    const std::string& text = CommandLineUsage();
+#ifdef _WIN32
+    EXPECT_EQ(text.find("X11"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 when the program cannot start,"), std::string::npos) << text;
+#else
+    EXPECT_NE(text.find("cannot start (no X11\ndisplay)"), std::string::npos) << text;
+#endif
+}
+
 // The manual page is written by hand; an option added to the parser and its
 // usage text must not be missing there.
 TEST(CommandLineTexts, ManualPageHasEveryOptionOfTheUsage) {

@@ -1,23 +1,25 @@
-// Reads the state of the running program's windows for the end-to-end test,
-// from another process, as a user's tools would: windows by title, controls
-// by id, their text, check and enabled state, list lines and screen
-// rectangles. Prints UTF-8, one answer per line; exit code 0 when the window
-// (and control) exists, 1 when not, 2 for a wrong command line.
+// Reads the state of the running program's windows for the end-to-end cases
+// under Wine (wine_desktop.cpp), from another process, as a user's tools
+// would: windows by title, controls by id, their text, check and enabled
+// state, list lines and screen rectangles. Prints UTF-8, one answer per line;
+// exit code 0 when the window (and control) exists, 1 when not, 2 for a wrong
+// command line.
 //
-//   app_e2e_test_probe wait TITLE SECONDS   the window is on screen within SECONDS
-//   app_e2e_test_probe gone TITLE SECONDS   no window of that title on screen within SECONDS
-//   app_e2e_test_probe menu SECONDS         a pop-up menu (the system menu, say) is on screen
-//                                           within SECONDS
-//   app_e2e_test_probe rect TITLE ID        screen rectangle "left top right bottom"
-//                                           (ID 0: the window's client area)
-//   app_e2e_test_probe text TITLE ID        the control's text
-//   app_e2e_test_probe settext TITLE ID TEXT  puts TEXT into the control, as typing would
-//   app_e2e_test_probe lines TITLE ID       a list box's lines, in list order
-//   app_e2e_test_probe check TITLE ID       0 or 1
-//   app_e2e_test_probe enabled TITLE ID     0 or 1 (ID 0: the window)
-//   app_e2e_test_probe topmost TITLE        0 or 1
-//   app_e2e_test_probe focused TITLE        id of the window's control that holds the
-//                                           focus (or contains the window that does)
+//   vantrel_e2e_probe wait TITLE SECONDS   the window is on screen within SECONDS
+//   vantrel_e2e_probe gone TITLE SECONDS   no window of that title on screen within SECONDS
+//   vantrel_e2e_probe menu SECONDS         a pop-up menu (the system menu, say) is on screen
+//                                          within SECONDS
+//   vantrel_e2e_probe rect TITLE ID        screen rectangle "left top right bottom"
+//                                          (ID 0: the window's client area)
+//   vantrel_e2e_probe text TITLE ID        the control's text
+//   vantrel_e2e_probe settext TITLE ID TEXT  puts TEXT into the control, as typing would
+//   vantrel_e2e_probe lines TITLE ID       a list box's lines, in list order
+//   vantrel_e2e_probe check TITLE ID       0 or 1
+//   vantrel_e2e_probe enabled TITLE ID     0 or 1 (ID 0: the window)
+//   vantrel_e2e_probe topmost TITLE        0 or 1
+//   vantrel_e2e_probe cursor               where Wine has the pointer: "x y"
+//   vantrel_e2e_probe focused TITLE        id of the window's control that holds the
+//                                          focus (or contains the window that does)
 #include <windows.h>
 // After <windows.h>:
 #include <fcntl.h>
@@ -118,8 +120,15 @@ int main() {
     _setmode(_fileno(stdout), _O_BINARY);  // lines end in '\n' alone
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc < 3) return 2;
+    if (argv == nullptr || argc < 2) return 2;
     const std::wstring command = argv[1];
+    if (command == L"cursor") {
+        POINT p{};
+        if (!GetCursorPos(&p)) return 1;
+        std::printf("%ld %ld\n", p.x, p.y);
+        return 0;
+    }
+    if (argc < 3) return 2;
     if (command == L"menu") return Within(_wtof(argv[2]), MenuShown) ? 0 : 1;
     const std::wstring title = argv[2];
     if (command == L"wait" || command == L"gone") {
