@@ -10,9 +10,7 @@
 // program's clicks do; the points are clicked in turn. The first click is at once, click k at
 // start + k * P.
 //
-// It prints "ready <pid>" once set up, with the host's id of its process (the command that
-// starts a Windows program under Wine may be another process), and waits for a line on stdin
-// before the first click; it prints "finished" after the last click and waits for another
+// It prints "ready" once set up and waits for a line on stdin before the first click; it prints "finished" after the last click and waits for another
 // line (or the end of stdin) before it exits. So its CPU time is read from outside, over the
 // clicks alone, while it runs.
 #include <fcntl.h>
@@ -49,17 +47,6 @@ INPUT Button(DWORD flags) {
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     return input;
-}
-
-// Under Wine the host's files are on drive Z:, and /proc/self is this process.
-long HostProcessId() {
-    FILE* stat = std::fopen("Z:\\proc\\self\\stat", "rb");
-    long pid = 0;
-    if (stat != nullptr) {
-        if (std::fscanf(stat, "%ld", &pid) != 1) pid = 0;
-        std::fclose(stat);
-    }
-    return pid;
 }
 
 }  // namespace
@@ -106,7 +93,7 @@ int main(int argc, char** argv) {
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     char line[64];
     DWORD n = 0;
-    std::printf("ready %ld\n", HostProcessId());
+    std::printf("ready\n");
     std::fflush(stdout);
     if (!ReadFile(in, line, sizeof line, &n, nullptr) || n == 0) return 1;
 

@@ -32,6 +32,23 @@ snapshot() { thread_ns "$2" >"$work/$1"; }
 percent() {  # ns wall_us
   awk -v n="$1" -v t="$2" 'BEGIN { printf "%.2f", (t > 0) ? 100 * n / 1000 / t : 0 }'
 }
+# wine_process NAME: the host's id of the Windows program NAME (an .exe) of our prefix. The
+# command that starts a program under Wine may be another process (start.exe), and the
+# program cannot tell its own id (a file it opens, even /proc/self, is opened by the server).
+wine_process() {
+  local p cmd env
+  for p in /proc/[0-9]*; do
+    [[ -O $p ]] || continue
+    # Wine shows the Windows command line; the launcher's begins with its own name.
+    cmd=$(tr '\0' ' ' 2>/dev/null <"$p/cmdline") && [[ $cmd == *"$1"* && $cmd != start.exe* ]] ||
+      continue
+    env=$(tr '\0' '\n' 2>/dev/null <"$p/environ") || continue
+    [[ $'\n'$env$'\n' == *$'\n'"WINEPREFIX=$prefix"$'\n'* ]] || continue
+    echo "${p#/proc/}"
+    return 0
+  done
+  return 1
+}
 # A Windows path for a file of ours: Wine's Z: drive is the root.
 win_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
@@ -215,8 +232,7 @@ run_one() {  # round contender interval_ms
       local launcher=$! line
       pids+=("$launcher")
       read -r -t 30 -u "$cout" line && [[ $line == ready* ]] || die "$c did not start"
-      pid=${line#ready }
-      [[ $pid =~ ^[0-9]+$ && $pid != 0 ]] || die "$c does not know its process id"
+      pid=$(wine_process wine_deadline_clicker.exe) || die "no process of $c found"
       snapshot c0 "$pid"; snapshot s0 "$server_pid"; snapshot x0 "$xvfb_pid"; t0=$(now_us)
       echo go >&"$cin"
       read -r -t "$timeout_s" -u "$cout" line && [[ $line == finished* ]] ||
