@@ -212,8 +212,8 @@ run_one() {  # round contender interval_ms
       wait_logger_done "$timeout_s" || echo "   $tag: timed out" >&2
       snapshot c1 "$pid"; snapshot s1 "$server_pid"; snapshot x1 "$xvfb_pid"; t1=$(now_us)
       program_alive || die "the program ended during its run (see logs/vantrel-r$r.log)"
-      # Its click limit has ended the run, or ESC does (the program withholds it).
-      if [[ $(enabled "$IDOK") == 0 ]]; then xdotool key Escape; fi
+      # ESC after, as a user would: the program takes it whether a run goes or not.
+      xdotool key Escape
       wait_until 10000 output_is 1 enabled "$IDOK" || die "the run did not stop"
       ;;
     reference|reference-moves)

@@ -96,7 +96,7 @@ note() { echo "== $*" >&2; }
 if [[ -z $from ]]; then
   for tool in Xvfb xdotool openbox wine wineserver; do
     command -v "$tool" >/dev/null ||
-      die "$tool is missing (tools/deps.sh test windows: xvfb xdotool openbox wine)"
+      die "$tool is missing (tools/deps.sh bench windows)"
   done
 else
   [[ -f $from/runs.tsv ]] || die "no runs.tsv in $from"
