@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# The Windows half of the end-to-end benchmark: the Windows program under Wine, on a private
+# Xvfb with openbox and a fresh copy of a booted Wine prefix.
+#
+#   bench/wine/run.sh [--preset win32|win64] [--rounds N] [--quick] [--program PATH]
+#                     [--helpers DIR] [--stats PATH] [--template DIR] [--out DIR]
+#                     [--table FILE] [--no-build] [--from DIR]
+#
+# Clicks land in a Win32 window of ours (wine_click_logger.exe), which stamps every press and
+# release on the monotonic clock when its message loop reads it. Contenders, at 10 ms and 1 ms:
+#   vantrel          the program, driven with xdotool as a user would: points captured
+#                    with SPACE, Click Interval and Stop After typed, Enter, ESC after
+#   reference        wine_deadline_clicker.exe: a high-resolution waitable timer to absolute
+#                    deadlines, one SendInput of press and release per deadline, at one point
+#   reference-moves  the same, and per click SetCursorPos and absolute moves to its point,
+#                    over the program's points (as the program clicks)
+# Rounds interleave the contenders; the tables show medians and their range.
+#
+#   --preset P    the Windows build to measure: win32 or win64 (default win64)
+#   --rounds N    rounds (default 3; 1 with --quick)
+#   --quick       a smoke run: 200 clicks at 10 ms, 500 at 1 ms (full: 2000, 10000)
+#   --program     the program (default build/P/ui/vantrel.exe)
+#   --helpers     the folder of the Win32 helpers (default build/P/bench/wine)
+#   --stats       the stats tool of the Linux half (default build/linux/bench/e2e/e2e_stats)
+#   --template    the booted Wine prefix to copy (default build/wine-template; made if missing)
+#   --out         the folder for the raw data (default build/P/bench/wine/results/<time>)
+#   --table FILE  also write the tables (table.md) to FILE; they always go to stdout
+#   --no-build    do not build the program, the helpers and the stats tool first
+#   --from DIR    measure nothing: make the tables and the plot again from the raw data of
+#                 an earlier run (its --out folder)
+set -euo pipefail
+export LC_ALL=C
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+preset=win64
+rounds=""
+quick=0
+build=1
+program=""
+helpers=""
+stats=""
+template=""
+out=""
+table_file=""
+from=""
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --preset) preset=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --quick) quick=1; shift ;;
+    --program) program=$2; shift 2 ;;
+    --helpers) helpers=$2; shift 2 ;;
+    --stats) stats=$2; shift 2 ;;
+    --template) template=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --table) table_file=$2; shift 2 ;;
+    --no-build) build=0; shift ;;
+    --from) from=$2; shift 2 ;;
+    -h|--help) sed -n '3,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+case $preset in
+  win32|win64) ;;
+  *) echo "run.sh: --preset is win32 or win64" >&2; exit 2 ;;
+esac
+declare -A counts
+if [[ $quick -eq 1 ]]; then
+  rounds=${rounds:-1}; counts=([10]=200 [1]=500)
+else
+  rounds=${rounds:-3}; counts=([10]=2000 [1]=10000)
+fi
+intervals=(10 1)
+contenders=(vantrel reference reference-moves)
+program=${program:-$root/build/$preset/ui/vantrel.exe}
+helpers=${helpers:-$root/build/$preset/bench/wine}
+stats=${stats:-$root/build/linux/bench/e2e/e2e_stats}
+template=${template:-$root/build/wine-template}
+out=${from:-${out:-$root/build/$preset/bench/wine/results/$(date +%Y%m%d-%H%M%S)}}
+
+title="Vantrel Ver 1.0"
+# The logger fills the left of the screen; the program is moved to the right.
+screen=1280x1024x24
+logger_geometry=400x1000+0+0
+points=("100,100" "300,200" "150,500" "250,800")
+program_at=(700 100)
+# Control ids of the main window (res/resource.h).
+IDOK=1 IDC_INTERVAL=1003 IDC_STOP_CLICKS=1004 IDC_COUNT=1012
+
+die() { echo "run.sh: $*" >&2; exit 1; }
+note() { echo "== $*" >&2; }
+
+if [[ -z $from ]]; then
+  for tool in Xvfb xdotool openbox wine wineserver; do
+    command -v "$tool" >/dev/null ||
+      die "$tool is missing (tools/deps.sh bench windows)"
+  done
+else
+  [[ -f $from/runs.tsv ]] || die "no runs.tsv in $from"
+  build=0
+fi
+if [[ $build -eq 1 ]]; then
+  note "building ($preset, and the stats tool of the linux preset)"
+  [[ -f $root/build/$preset/CMakeCache.txt ]] || (cd "$root" && cmake --preset "$preset" >/dev/null)
+  cmake --build "$root/build/$preset" -j 6 --target vantrel wine_bench_helpers >/dev/null
+  [[ -f $root/build/linux/CMakeCache.txt ]] || (cd "$root" && cmake --preset linux >/dev/null)
+  cmake --build "$root/build/linux" -j 6 --target e2e_stats >/dev/null
+fi
+[[ -x $stats ]] || die "no stats tool at $stats (build the target e2e_stats of the linux preset)"
+if [[ -z $from ]]; then
+  [[ -f $program ]] || die "no program at $program"
+  for h in wine_click_logger wine_deadline_clicker wine_bench_probe; do
+    [[ -f $helpers/$h.exe ]] || die "no $h.exe in $helpers (build the target wine_bench_helpers)"
+  done
+fi
+
+mkdir -p "$out/periods" "$out/logs"
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-wine-bench.XXXXXX")
+# Wine writes menu entries and caches into the home of whoever boots a prefix: give it one.
+mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  XDG_DATA_HOME=$work/data DBUS_SESSION_BUS_ADDRESS=disabled:
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Every process started here is ended here, by its id; the prefix's Wine programs with its
+# server.
+pids=()
+prefix=""
+cleanup() {
+  local p
+  if [[ -n $prefix ]]; then
+    WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true
+  fi
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    p=${pids[i]}
+    if kill "$p" 2>/dev/null; then wait "$p" 2>/dev/null || true; fi
+  done
+  rm -rf "$work"
+}
+# After a wait the id may be reused: forget it.
+reap() {
+  wait "$1" 2>/dev/null || true
+  local keep=() p
+  for p in "${pids[@]}"; do [[ $p == "$1" ]] || keep+=("$p"); done
+  pids=("${keep[@]}")
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+results=$out/runs.tsv
+if [[ -z $from ]]; then
+  # shellcheck source=measure.sh
+  source "$here/measure.sh"
+fi
+
+# --- tables and plot -----------------------------------------------------------------------
+# Rows in a fixed order: 10 ms before 1 ms, contenders as listed.
+ordered=$out/runs-ordered.tsv
+head -n1 "$results" >"$ordered"
+for ms in "${intervals[@]}"; do
+  for c in "${contenders[@]}"; do
+    awk -F'\t' -v m="$ms" -v c="$c" 'NR > 1 && $2 == m && $3 == c' "$results" >>"$ordered"
+  done
+done
+"$stats" table "$ordered" >"$out/clicks.md"
+
+# The summary, one row per contender and round: the figures the Linux half leads with.
+# Columns of runs.tsv: round interval contender clicks mean p50 p99 max drift misplaced
+# unpaired hold lag cpu wineserver xvfb.
+summary=$out/summary.tsv
+n10=$(awk -F'\t' 'NR > 1 && $2 == 10 { print $4; exit }' "$results")
+printf '%s\t' "round:x" "contender:k" "drift / ${n10:-?} at 10 ms, ms:2" "p99 period at 10 ms, ms:2" \
+  "CPU at 10 ms, %:2" "wineserver at 10 ms, %:2" "clicks/s at 1 ms:0" "CPU at 1 ms, %:1" >"$summary"
+printf '%s\n' "wineserver at 1 ms, %:1" >>"$summary"
+for c in "${contenders[@]}"; do
+  awk -F'\t' -v c="$c" '
+    NR > 1 && $3 == c { seen[$1] = 1
+      if ($2 == 10) { d[$1] = $9; p[$1] = $7; c10[$1] = $14; w10[$1] = $15 }
+      if ($2 == 1) { r[$1] = ($5 > 0) ? 1000 / $5 : "nan"; c1[$1] = $14; w1[$1] = $15 } }
+    END { for (k in seen) printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", k, c, d[k], p[k],
+          c10[k], w10[k], r[k], c1[k], w1[k] }' "$results" | sort -n >>"$summary"
+done
+"$stats" table "$summary" >"$out/summary.md"
+
+plot=$out/periods-wine.png
+if command -v gnuplot >/dev/null; then
+  gp=$out/periods.gp
+  {
+    echo "set terminal pngcairo size 1200,520 font 'DejaVu Sans,10'"
+    echo "set output '$plot'"
+    echo "set multiplot layout 1,2 title 'Click periods under Wine ($preset) seen by the logger (all rounds)'"
+    echo "set logscale y; set yrange [0.0001:1]; set ylabel 'fraction of periods'"
+    echo "set key top right; set grid"
+    for ms in "${intervals[@]}"; do
+      # Wide enough for every contender's p99, in whole ms; 100 bins.
+      hi=$(( ms * 5 / 2 ))
+      for c in "${contenders[@]}"; do
+        p99=$(cat "$out/periods/${ms}ms-$c-r"*.txt 2>/dev/null | sort -g |
+          awk '{ v[NR] = $1 } END { if (NR) { i = int(NR * 0.99); print v[i < 1 ? 1 : i] * 1.2 } }')
+        hi=$(awk -v a="$hi" -v b="${p99:-0}" 'BEGIN { h = a > b ? a : b; print (h == int(h)) ? h : int(h) + 1 }')
+      done
+      bin=$(awk -v h="$hi" 'BEGIN { print h / 100 }')
+      echo "set title 'period $ms ms (bins of $bin ms; longer periods in the last bin)'"
+      echo "set xlabel 'period, ms'; set xrange [0:$hi]"
+      echo "bin(x) = (x >= $hi ? $hi - $bin / 2 : (floor(x / $bin) + 0.5) * $bin)"
+      plots=()
+      for c in "${contenders[@]}"; do
+        pooled=$out/periods/${ms}ms-$c-all.txt
+        cat "$out/periods/${ms}ms-$c-r"*.txt >"$pooled" 2>/dev/null || true
+        n=$(wc -l <"$pooled")
+        (( n > 0 )) || continue
+        plots+=("'$pooled' using (bin(\$1)):(1.0 / $n) smooth frequency with steps lw 2 title '$c'")
+      done
+      (( ${#plots[@]} > 0 )) || plots=("NaN notitle")
+      (IFS=,; echo "plot ${plots[*]}")
+    done
+    echo "unset multiplot"
+  } >"$gp"
+  gnuplot "$gp" 2>>"$out/logs/gnuplot.log" || { echo "gnuplot failed" >&2; plot=""; }
+else
+  echo "run.sh: gnuplot is missing (apt-get install gnuplot-nox); no plot" >&2
+  plot=""
+fi
+
+{
+  echo "## Under Wine ($preset)"
+  echo
+  cat "$out/machine.md"
+  echo
+  echo "Medians over the rounds, range (min–max) in brackets. CPU is user + system time of the"
+  echo "clicking process over the run's wall time, from /proc (for the program: from Enter to the"
+  echo "last release); wineserver is the Wine server's over the same time. Clicks per second is"
+  echo "1000 / the mean period at 1 ms."
+  echo
+  cat "$out/summary.md"
+  echo
+  echo "Every run (misplaced: a press away from every point the contender was given; unpaired: a"
+  echo "press without its release or the reverse; logger lag: the logger's read time less the"
+  echo "message's time, which Wine keeps in whole ms):"
+  echo
+  cat "$out/clicks.md"
+  if [[ -n $plot ]]; then
+    echo
+    echo "![Click periods per contender under Wine at 10 ms and 1 ms]($(basename "$plot"))"
+    echo
+    echo "Period data, one per line in ms: \`periods/<interval>-<contender>-all.txt\`."
+  fi
+} >"$out/table.md"
+[[ -z $table_file ]] || cp "$out/table.md" "$table_file"
+note "raw data in $out"
+cat "$out/table.md"
