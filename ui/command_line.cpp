@@ -75,7 +75,7 @@ const OptionInfo* FindShort(char name) {
 #else
 #define VANTREL_USAGE_EXIT_STATUS \
     "Exit status: 0 when all went well, 1 when the program cannot start (no X11\n" \
-    "display), 2 for a wrong command line.\n"
+    "display), 2 for a wrong command line, 3 when the X11 display went away.\n"
 #endif
 
 const std::string& CommandLineUsage() {
