@@ -19,7 +19,8 @@
 //   vantrel_e2e_probe topmost TITLE        0 or 1
 //   vantrel_e2e_probe cursor               where Wine has the pointer: "x y"
 //   vantrel_e2e_probe focused TITLE        id of the window's control that holds the
-//                                          focus (or contains the window that does)
+//                                          focus (or contains the window that does);
+//                                          0 while the window itself holds it
 #include <windows.h>
 // After <windows.h>:
 #include <fcntl.h>
@@ -142,9 +143,15 @@ int main() {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
-            info.hwndFocus == nullptr || !IsChild(window, info.hwndFocus)) {
+            info.hwndFocus == nullptr) {
             return 1;
         }
+        // The dialog itself keeps the focus while the control that had it is disabled.
+        if (info.hwndFocus == window) {
+            std::printf("0\n");
+            return 0;
+        }
+        if (!IsChild(window, info.hwndFocus)) return 1;
         HWND control = info.hwndFocus;
         while (GetParent(control) != window) control = GetParent(control);
         std::printf("%d\n", GetDlgCtrlID(control));
