@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, cross-builds Vantrel for 32- and 64-bit Windows (mingw-w64) and runs
-# each build's tests under Wine: unit (the test programs themselves) and wine (end to end on a
-# private X display with openbox).
+# each build's tests under Wine: unit (the test programs themselves), gui (the framework and the
+# main window on the Win32 backend) and wine (end to end on a private X display with openbox).
 # Usage: tools/test-windows.sh [win32|win64]...   (default: both)
 set -euo pipefail
 cd "$(dirname "$0")/.."

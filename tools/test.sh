@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test group: the Linux build's
-# unit, gui and x11 groups, then the Windows builds' unit and wine groups.
+# unit, gui and x11 groups, then the Windows builds' unit, gui and wine groups.
 # Usage: tools/test.sh [linux|asan|windows]...   (default: linux windows)
 #   linux    the Linux build (unit, gui, x11)
 #   asan     the same with AddressSanitizer + UndefinedBehaviorSanitizer
