@@ -8,9 +8,11 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -196,6 +198,31 @@ struct Press {
 
 std::ostream& operator<<(std::ostream& os, const Press& p) {
     return os << "press " << p.button << " " << p.x << "," << p.y;
+}
+
+// The next button press `target` reports, skipping its releases and keys; nullopt when none
+// comes in time.
+inline std::optional<Press> NextPress(XTargetWindow& target,
+                                      milliseconds timeout = milliseconds{10000}) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        auto line = target.Output().ReadLine(Remaining(deadline));
+        if (!line) return std::nullopt;
+        int button, x, y;
+        if (std::sscanf(line->c_str(), "press %d %d %d", &button, &x, &y) == 3) {
+            return Press{button, x, y};
+        }
+    }
+}
+
+// The buttons the X server holds down now, as any client sees them.
+inline unsigned HeldButtons(Display* display) {
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                  &mask);
+    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
 // What a user does with the keyboard and the mouse, through xdotool; a failed xdotool fails

@@ -81,18 +81,9 @@ protected:
         ASSERT_TRUE(m_program->Ready());
     }
 
-    // The next button press `target` reports, skipping its releases and keys.
     static std::optional<Press> NextPress(XTargetWindow& target,
                                           std::chrono::milliseconds timeout = 10s) {
-        const auto deadline = x11test::Clock::now() + timeout;
-        for (;;) {
-            auto line = target.Output().ReadLine(x11test::Remaining(deadline));
-            if (!line) return std::nullopt;
-            int button, x, y;
-            if (std::sscanf(line->c_str(), "press %d %d %d", &button, &x, &y) == 3) {
-                return Press{button, x, y};
-            }
-        }
+        return x11test::NextPress(target, timeout);
     }
 
     // Everything `target` reports until the key `marker` arrives there.
@@ -112,15 +103,7 @@ protected:
         while (NextPress(target, 1500ms)) ASSERT_LE(++late, 1);
     }
 
-    // The buttons the X server holds down now, as any client sees them.
-    unsigned HeldButtons() {
-        Window root, child;
-        int rootX, rootY, x, y;
-        unsigned mask = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
-                      &y, &mask);
-        return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
-    }
+    unsigned HeldButtons() { return x11test::HeldButtons(m_display); }
 
     // Whether a window manager has put the window into a frame of its own.
     bool IsFramed(unsigned long window) {

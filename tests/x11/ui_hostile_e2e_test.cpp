@@ -106,15 +106,7 @@ public:
     }
 
     std::optional<Press> NextPress(std::chrono::milliseconds timeout = 10s) {
-        const auto deadline = x11test::Clock::now() + timeout;
-        for (;;) {
-            auto line = m_target->Output().ReadLine(x11test::Remaining(deadline));
-            if (!line) return std::nullopt;
-            int button, x, y;
-            if (std::sscanf(line->c_str(), "press %d %d %d", &button, &x, &y) == 3) {
-                return Press{button, x, y};
-            }
-        }
+        return x11test::NextPress(*m_target, timeout);
     }
 
     // The run has stopped: soon nothing more is clicked for a second.
@@ -133,14 +125,7 @@ public:
         return output;
     }
 
-    unsigned HeldButtons() {
-        Window root, child;
-        int rootX, rootY, x, y;
-        unsigned mask = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
-                      &y, &mask);
-        return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
-    }
+    unsigned HeldButtons() { return x11test::HeldButtons(m_display); }
 
     fs::path m_dir;
     std::unique_ptr<XvfbServer> m_xvfb;

@@ -55,6 +55,17 @@ protected:
 
 std::unique_ptr<XvfbServer> PointerTest::s_xvfb;
 
+// The next `count` lines the target reports (fewer when it goes quiet for 5 s).
+std::vector<std::string> Reports(XTargetWindow& target, std::size_t count) {
+    std::vector<std::string> seen;
+    while (seen.size() < count) {
+        const std::optional<std::string> line = target.Output().ReadLine(5s);
+        if (!line) break;
+        seen.push_back(*line);
+    }
+    return seen;
+}
+
 std::string Line(const char* kind, int button, ScreenPoint at) {
     return std::string(kind) + " " + std::to_string(button) + " " + std::to_string(at.x) + " " +
            std::to_string(at.y);
@@ -83,13 +94,7 @@ TEST_F(PointerTest, ClicksLandAtExactPointsInAnotherProgramsWindow) {
         expected.push_back(Line("release", number, click.at));
     }
 
-    std::vector<std::string> seen;
-    while (seen.size() < expected.size()) {
-        const std::optional<std::string> line = target.Output().ReadLine(5s);
-        if (!line) break;
-        seen.push_back(*line);
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Reports(target, expected.size()), expected);
 }
 
 // A window manager that focuses a window on a click holds a synchronous grab of the button on
@@ -131,12 +136,7 @@ TEST_F(PointerTest, ClicksWhileAnotherClientsGrabFreezesThePointerLandAtTheirPoi
     EXPECT_TRUE(replayNextPress());
     second.wait();
 
-    std::vector<std::string> seen;
-    while (seen.size() < 4) {
-        const std::optional<std::string> line = target.Output().ReadLine(5s);
-        if (!line) break;
-        seen.push_back(*line);
-    }
+    const std::vector<std::string> seen = Reports(target, 4);
     XCloseDisplay(manager);
     EXPECT_EQ(seen, (std::vector<std::string>{"press 1 150 80", "release 1 150 80",
                                               "press 1 250 120", "release 1 250 120"}));
@@ -165,12 +165,7 @@ TEST_F(PointerTest, AClickWouldWaitWhileTheLastOnesReleaseIsHeldBack) {
     XSync(manager, False);
     m_input->Click(250, 120, MouseButton::Left);
 
-    std::vector<std::string> seen;
-    while (seen.size() < 4) {
-        const std::optional<std::string> line = target.Output().ReadLine(5s);
-        if (!line) break;
-        seen.push_back(*line);
-    }
+    const std::vector<std::string> seen = Reports(target, 4);
     XCloseDisplay(manager);
     EXPECT_EQ(seen, (std::vector<std::string>{"press 1 150 80", "release 1 150 80",
                                               "press 1 250 120", "release 1 250 120"}));
