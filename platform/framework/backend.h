@@ -13,7 +13,7 @@
 // The controls (controls.h), dialogs and data exchange are portable.
 // The backend's DefWindowProc carries out the control messages the portable
 // controls send (BM_GETCHECK, BM_SETCHECK, EM_GETSEL, EM_SETSEL, LB_ADDSTRING,
-// LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) and WM_SETFONT,
+// LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) and WM_SETTEXT, WM_SETFONT,
 // WM_SETICON, WM_NCHITTEST, WM_SETCURSOR, WM_SYSKEYDOWN and WM_SYSCOMMAND.
 //
 // A window handle (HWND) is never reused while the program runs, so a call
@@ -61,11 +61,6 @@ void HideToolTip();
 
 // The executable's path, as the system reports it.
 std::string ExecutablePath();
-
-// A number that changes whenever anything data exchange reads from a control may have
-// changed (a text, a check state), by the user or the program. A backend that cannot tell
-// returns a new number at each call.
-std::uint64_t ControlContentSerial();
 
 // Runs a message through pre-translation and dispatch now, as if it came out of the queue.
 void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -218,10 +218,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) value = text.str();
 }
 
-std::uint64_t AfxControlContentSerial() {
-    return backend::ControlContentSerial();
-}
-
 // --- CDialog -----------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)

@@ -51,6 +51,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
 
 // A number that changes whenever anything UpdateData(TRUE) reads from the controls may have
 // changed: the same number before and after a span means that no control changed in it.
+// The framework counts the messages that change a control's content (WM_SETTEXT and
+// BM_SETCHECK to a control, EN_CHANGE and BN_CLICKED from one), on every backend alike.
 std::uint64_t AfxControlContentSerial();
 
 class CDialog : public CWnd {

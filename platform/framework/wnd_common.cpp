@@ -13,7 +13,38 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
+namespace {
+
+std::uint64_t& ContentSerial() {
+    static std::uint64_t serial = 0;
+    return serial;
+}
+
+// Whether the message may change what data exchange reads from a control. Every such change
+// passes through a window procedure, on every backend: the program's text and check state
+// reach the control as WM_SETTEXT and BM_SETCHECK, and what the user types or clicks reaches
+// the dialog as EN_CHANGE or BN_CLICKED from the control.
+bool ChangesControlContent(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTEXT:
+        case BM_SETCHECK:
+            return true;
+        case WM_COMMAND:
+            return lParam != 0 && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::uint64_t AfxControlContentSerial() {
+    return ContentSerial();
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Counted before the handlers run: a click's handler may read the box it was told of.
+    if (ChangesControlContent(message, wParam, lParam)) ++ContentSerial();
     const AFX_MSGCALL call{message, wParam, lParam};
     const AFX_MSGCALL* outer = m_pCurrentMsg;
     m_pCurrentMsg = &call;

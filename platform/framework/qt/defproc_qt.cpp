@@ -212,6 +212,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (w->kind != WindowKind::Dialog && w->parent != nullptr)
                 return Send(w->parent->hwnd, message, wParam, lParam);
             return FALSE;
+        case WM_SETTEXT:
+            SetWindowTextOf(w, reinterpret_cast<const char*>(lParam));
+            return TRUE;
         case WM_SETFONT:
             return SetFontOf(w, wParam, lParam);
         case WM_SETICON:

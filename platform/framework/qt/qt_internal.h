@@ -120,7 +120,6 @@ struct QtWindow {
 
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
 struct BackendState {
-    std::uint64_t contentSerial = 0;  // ControlContentSerial
     bool applyingText = false;        // ApplyPendingText: the text already reads as it will
     // Windows: the live ones by handle, and in the order they were made.
     std::uintptr_t lastSerial = 0;
@@ -239,6 +238,8 @@ QWidget* CreateDialogWidget(QtWindow* w);
 // Once a dialog's controls stand in place: how each of them paints.
 void PlaceControlsDone(QtWindow* dialog);
 void SetControlText(QtWindow* w, const QString& text);
+// A window's text (a dialog's title): WM_SETTEXT's default handling.
+void SetWindowTextOf(QtWindow* w, const char* text);
 // An edit's text set while it waited to be shown or used: into the edit now.
 void ApplyPendingText(QtWindow* w);
 QString ControlText(const QtWindow* w);

@@ -433,14 +433,21 @@ QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
     }
     auto* button = static_cast<QAbstractButton*>(widget);
     QObject::connect(button, &QAbstractButton::clicked, button, [button] { SendClicked(button); });
-    QObject::connect(button, &QAbstractButton::toggled, button, [] { ++Backend().contentSerial; });
     return widget;
+}
+
+// What the user does to an edit's text reaches its dialog as EN_CHANGE, as on Windows.
+void SendChanged(QLineEdit* edit) {
+    QtWindow* h = OwnWindow(edit);
+    if (h == nullptr || h->parent == nullptr) return;
+    Send(h->parent->hwnd, WM_COMMAND, MAKEWPARAM(h->id, EN_CHANGE),
+         reinterpret_cast<LPARAM>(h->hwnd));
 }
 
 QWidget* MakeEdit(DWORD style, QWidget* parent) {
     auto* edit = new EditWidget(parent, (style & ES_NUMBER) != 0);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [] {
-        if (!Backend().applyingText) ++Backend().contentSerial;
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!Backend().applyingText) SendChanged(edit);
     });
     edit->setReadOnly((style & ES_READONLY) != 0);
     edit->setFrame((style & WS_BORDER) != 0);
@@ -580,7 +587,6 @@ void SetControlText(QtWindow* h, const QString& text) {
         default:
             return;
     }
-    ++Backend().contentSerial;
 }
 
 void ApplyPendingText(QtWindow* h) {
@@ -690,6 +696,3 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
     return 0;
 }
 
-std::uint64_t backend::ControlContentSerial() {
-    return qtb::Backend().contentSerial;
-}

@@ -71,13 +71,23 @@ BOOL CWnd::IsWindowVisible() const {
     return w != nullptr && w->isVisible();
 }
 
+void qtb::SetWindowTextOf(QtWindow* h, const char* text) {
+    if (h->kind == WindowKind::Dialog) {
+        if (QWidget* w = h->widget) w->setWindowTitle(ToQt(text));
+    } else {
+        SetControlText(h, ToQt(text));
+    }
+}
+
+// The text reaches the window as WM_SETTEXT through its procedure, as on Windows.
 void CWnd::SetWindowText(LPCTSTR lpszString) {
     QtWindow* h = WindowOf(this);
     if (h == nullptr) return;
-    if (h->kind == WindowKind::Dialog) {
-        if (QWidget* w = h->widget) w->setWindowTitle(ToQt(lpszString));
+    const char* text = lpszString ? lpszString : "";
+    if (h->wnd != nullptr) {
+        Send(h->hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     } else {
-        SetControlText(h, ToQt(lpszString));
+        SetWindowTextOf(h, text);
     }
 }
 

@@ -184,13 +184,6 @@ bool IsPainting() {
     return false;
 }
 
-// The controls do not tell of every change of their content (EN_CHANGE is not sent for every
-// way a text changes), so each call gives a new number and every pull reads the controls.
-std::uint64_t ControlContentSerial() {
-    static std::uint64_t serial = 0;
-    return ++serial;
-}
-
 bool WakeForTask() {
     const HWND window = TaskWindow();
     return window != nullptr && PostMessageW(window, kRunTask, 0, 0);
