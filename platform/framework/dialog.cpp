@@ -96,6 +96,13 @@ void SetTextIfDiffers(CWnd* control, const char* text) {
     if (current != text) control->SetWindowText(text);
 }
 
+// The same check state again is not set: on Windows a radio button that is set checked
+// walks its whole group to uncheck the others, at every push.
+void SetCheckIfDiffers(CWnd* button, int state) {
+    if (button->SendMessage(BM_GETCHECK, 0, 0) != state)
+        button->SendMessage(BM_SETCHECK, static_cast<WPARAM>(state), 0);
+}
+
 }  // namespace
 
 CDialog* ActiveModalDialog() {
@@ -142,7 +149,7 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
         value = static_cast<int>(control->SendMessage(BM_GETCHECK, 0, 0));
     } else {
         if (value < 0 || value > 2) value = 0;
-        control->SendMessage(BM_SETCHECK, static_cast<WPARAM>(value), 0);
+        SetCheckIfDiffers(control, value);
     }
 }
 
@@ -163,7 +170,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
             if (pDX->m_bSaveAndValidate) {
                 if (button->SendMessage(BM_GETCHECK, 0, 0) != 0) value = place;
             } else {
-                button->SendMessage(BM_SETCHECK, place == value ? BST_CHECKED : BST_UNCHECKED, 0);
+                SetCheckIfDiffers(button, place == value ? BST_CHECKED : BST_UNCHECKED);
             }
         }
         ++place;

@@ -47,7 +47,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 // Text: the whole window text.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
-// Towards a control, every DDX_ routine sets the text only when it differs.
+// Towards a control, every DDX_ routine sets the text or check state only when it differs.
 
 // A number that changes whenever anything UpdateData(TRUE) reads from the controls may have
 // changed: the same number before and after a span means that no control changed in it.

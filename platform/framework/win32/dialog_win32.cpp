@@ -156,6 +156,8 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         w32::WindowRecord& cr = w32::Route(c);
         cr.own = w32::OwnObjectFor(c);
         cr.wnd = cr.own.get();
+        cr.dialogParent = hwnd;
+        cr.id = GetDlgCtrlID(c);
     }
     return true;
 }

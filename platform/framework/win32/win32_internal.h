@@ -26,6 +26,8 @@ struct WindowRecord {
     bool permanent = false;     // `wnd` attached itself (a dialog, a subclassing member)
     bool dialog = false;        // made from a template: IsDialogMessage applies
     WNDPROC previous = nullptr;
+    HWND dialogParent = nullptr;  // a template's control: its dialog, and its id there
+    int id = 0;
 };
 
 constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();

@@ -305,8 +305,20 @@ BOOL CWnd::DestroyWindow() {
     return done;
 }
 
+// A template's control is found among the windows the backend keeps: the system's
+// GetDlgItem asks the window server for the dialog's children, at every data exchange.
 CWnd* CWnd::GetDlgItem(int nID) const {
-    return m_hWnd ? FromHandle(::GetDlgItem(m_hWnd, nID)) : nullptr;
+    if (m_hWnd == nullptr) return nullptr;
+    HWND found = nullptr;
+    int matches = 0;
+    for (const auto& [hwnd, r] : State().windows) {
+        if (r.dialogParent == m_hWnd && r.id == nID) {
+            found = hwnd;
+            ++matches;
+        }
+    }
+    if (matches != 1) found = ::GetDlgItem(m_hWnd, nID);  // none or shared: as the system finds it
+    return FromHandle(found);
 }
 
 int CWnd::GetDlgCtrlID() const {
