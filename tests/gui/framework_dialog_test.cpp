@@ -521,6 +521,61 @@ TEST_F(FrameworkGui, ACallDeferredPastItsWindowsEndReachesNoLaterWindow) {
     });
 }
 
+// The serial tells a pull whether any control may read differently: whatever the user or the
+// program changes in a control moves it, and what changes nothing leaves it, a push of the
+// values the controls already show included.
+TEST_F(FrameworkGui, TheContentSerialMovesWithEveryChangeOfAControlAndOnlyThen) {
+    struct Case {
+        const char* name;
+        std::function<void(CTestDlg&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"typed into an edit",
+         [](CTestDlg& d) {
+             Edit(d, kText)->SetFocus();
+             FrameworkTest::PressKey('Q');
+         },
+         true},
+        {"edit set by the program", [](CTestDlg& d) { Edit(d, kText)->SetWindowText("set"); },
+         true},
+        {"check box clicked", [](CTestDlg& d) { FrameworkTest::Click(d.GetDlgItem(kCheck)); },
+         true},
+        {"check box set by the program",
+         [](CTestDlg& d) { Button(d, kCheck)->SetCheck(BST_CHECKED); }, true},
+        {"radio button clicked", [](CTestDlg& d) { FrameworkTest::Click(d.GetDlgItem(kRadioB)); },
+         true},
+        {"the same values pushed again", [](CTestDlg& d) { d.UpdateData(FALSE); }, false},
+        {"a pull", [](CTestDlg& d) { d.UpdateData(TRUE); }, false},
+        {"a timer tick",
+         [](CTestDlg& d) {
+             d.SetTimer(7, 100, nullptr);
+             ASSERT_TRUE(FrameworkTest::FireTimer(&d, 7));
+             d.KillTimer(7);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameworkTest::UseManualTimers(true);
+        CTestDlg dlg;
+        dlg.RunWith([&](CTestDlg& d) {
+            d.UpdateData(FALSE);
+            PumpPending();
+            const CString textBefore = TextOf(d, kText);
+            const std::uint64_t before = AfxControlContentSerial();
+            c.act(d);
+            PumpPending();
+            EXPECT_EQ(AfxControlContentSerial() != before, c.changes);
+            if (!c.changes) return;
+            // And what moved it reads differently.
+            const int check = d.m_check, radio = d.m_radio;
+            ASSERT_TRUE(d.UpdateData(TRUE));
+            EXPECT_TRUE(d.m_text != textBefore || d.m_check != check || d.m_radio != radio);
+        });
+    }
+}
+
 TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
