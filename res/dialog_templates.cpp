@@ -1,6 +1,6 @@
 // The program's dialogs. Controls stand in template order, which is also
 // their z-order and Tab order.
-#include <map>
+#include "program_dialogs.h"
 
 #include "dialog_template.h"
 #include "link_settings.h"
@@ -101,22 +101,9 @@ DialogTemplate AboutDialog() {
             }};
 }
 
-std::map<int, DialogTemplate>& Registry() {
-    static std::map<int, DialogTemplate> templates = {
-        {IDD_MAIN_DIALOG, MainDialog()},
-        {IDD_ABOUTBOX, AboutDialog()},
-    };
-    return templates;
-}
-
 }  // namespace
 
-void RegisterDialogTemplate(const DialogTemplate& dialogTemplate) {
-    Registry()[dialogTemplate.id] = dialogTemplate;
-}
-
-const DialogTemplate* FindDialogTemplate(int id) {
-    auto& templates = Registry();
-    auto it = templates.find(id);
-    return it == templates.end() ? nullptr : &it->second;
+void RegisterProgramDialogs() {
+    RegisterDialogTemplate(MainDialog());
+    RegisterDialogTemplate(AboutDialog());
 }

@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "end_request.h"
-#include "resource.h"
 #include "main_dlg.h"
+#include "program_dialogs.h"
+#include "resource.h"
 
 CMainApp theApp;
 const CString g_strWindowTitle = "Vantrel Ver 1.0";
@@ -22,6 +23,7 @@ CMainApp::CMainApp() : CWinApp(nullptr) {
 }
 
 BOOL CMainApp::InitInstance() {
+    RegisterProgramDialogs();
     Enable3dControlsStatic();
 #ifdef VANTREL_HELP_FROM_BINDIR
     // Installed, the help lives in the data folder; in the build tree it stands beside the

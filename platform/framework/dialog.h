@@ -1,4 +1,4 @@
-// Modal dialogs built from templates (res/dialog_template.h), and data
+// Modal dialogs built from templates (dialog_template.h, registered by the program), and data
 // exchange between a dialog's controls and its values.
 #pragma once
 

@@ -12,7 +12,6 @@
 #include "shell.h"
 #include "testing_internal.h"
 #include "wnd.h"
-#include "resource.h"
 
 namespace {
 

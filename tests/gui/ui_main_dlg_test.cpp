@@ -30,6 +30,7 @@
 
 #include "pipe_rescue.h"
 #endif
+#include "program_dialogs.h"
 #include "resource.h"
 #include "test_seams.h"
 
@@ -109,6 +110,7 @@ void ExpectOwnedByTheShownWindow() {
 class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterProgramDialogs();  // as the application does at start-up
         ft::Reset();
         ft::ScriptMessageBoxes();
         ft::SetUnscriptedMessageBoxHandler([](const ft::MessageBoxRecord& box) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dialog_template.h"
+#include "program_dialogs.h"
 #include "resource.h"
 #include "x11_fixture.h"
 
@@ -124,7 +125,10 @@ struct DuRect {
 };
 
 inline const DialogTemplate& MainTemplate() {
-    static const DialogTemplate* const tmpl = FindDialogTemplate(IDD_MAIN_DIALOG);
+    static const DialogTemplate* const tmpl = [] {
+        RegisterProgramDialogs();
+        return FindDialogTemplate(IDD_MAIN_DIALOG);
+    }();
     return *tmpl;
 }
 

@@ -1,4 +1,4 @@
-// Dialogs from the templates of res/ (an extended dialog template built in
+// Dialogs from the registered templates (an extended dialog template built in
 // memory), centring, and the modal loop: queued messages pass the framework's
 // pre-translation before the dialog manager sees them, and the run timer's
 // ticks arrive through the same path.

@@ -1,5 +1,6 @@
 // Dialog templates as data: the one description of each dialog that both
-// window backends build from. Rectangles are in dialog units.
+// window backends build from. Rectangles are in dialog units. A program
+// registers its templates before it makes its first dialog.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,8 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;  // template order = z-order = Tab order
 };
 
-// The templates of this program, looked up by resource id; null when unknown.
+// The registered template with this resource id; null when none is.
 const DialogTemplate* FindDialogTemplate(int id);
 
-// Adds or replaces a template (test dialogs use this); the program's own are built in.
+// Adds the template under its id, replacing one registered before with the same id.
 void RegisterDialogTemplate(const DialogTemplate& dialogTemplate);

@@ -1,6 +1,6 @@
 // Win32 window, dialog and control style bits, by their usual names and values.
-// Only the bits the program's templates use. On Windows the system headers
-// define the same names with the same values.
+// The bits the framework interprets in templates and controls. On Windows the
+// system headers define the same names with the same values.
 #pragma once
 
 #ifndef _WIN32
