@@ -25,10 +25,12 @@ sed -e "s|@PROJECT_VERSION@|$version|" -e "s|@PROJECT_VERSION_MAJOR@|$major|g" \
     -e "s|@PROJECT_VERSION_MINOR@|$minor|g" -e "s|@PROJECT_VERSION_PATCH@|$patch|g" \
     -e "s|@PROJECT_VERSION_TWEAK@|$tweak|g" res/version.h.in >"$work/version.h"
 
-includes=(-Icore -Ires -I"$work" -Iplatform/framework -Iplatform/os -Iplatform/input -Ilink -Iui)
+includes=(-Icore -Ires -I"$work" -Iplatform/framework -Iplatform/framework/templates -Iplatform/os
+          -Iplatform/input -Ilink -Iui)
 # Portable files only: platform folders (qt/, x11/, posix/, win32/) are not.
 mapfile -t files < <(
   { ls core/*.h core/*.cpp res/*.h res/*.cpp platform/framework/*.h platform/framework/*.cpp \
+       platform/framework/templates/*.h platform/framework/templates/*.cpp \
        platform/os/*.h platform/input/*.h link/*.h link/*.cpp ui/*.h ui/*.cpp; } 2>/dev/null | sort)
 
 # A header is checked on its own, as the first include of a unit.
