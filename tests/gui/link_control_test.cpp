@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "opener_stand_in.h"
 #include "hyperlink.h"
 #include "launch_url.h"
 #include "framework.h"
@@ -30,22 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void SetEnv(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
-// The desktop's opener stands in as a shell script on PATH: POSIX desktops only.
-#ifdef _WIN32
-#define SKIP_WITHOUT_POSIX_OPENER() \
-    GTEST_SKIP() << "the stand-in opener is a script on PATH; Windows opens through the shell"
-#else
-#define SKIP_WITHOUT_POSIX_OPENER() (void)0
-#endif
 
 constexpr int kLinkDialogId = 9301;
 constexpr int kCentredLinkId = 2301;

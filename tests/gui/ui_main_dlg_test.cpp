@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "opener_stand_in.h"
 #include "about_dlg.h"
 #include "fake_desktop.h"
 #include "framework.h"
@@ -39,25 +40,9 @@ namespace ft = FrameworkTest;
 
 namespace {
 
-void SetEnv(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
 void SetPath(const std::string& value) {
     SetEnv("PATH", value);
 }
-
-// The desktop's opener stands in as a shell script on PATH: POSIX desktops only.
-#ifdef _WIN32
-#define SKIP_WITHOUT_POSIX_OPENER() \
-    GTEST_SKIP() << "the stand-in opener is a script on PATH; Windows opens through the shell"
-#else
-#define SKIP_WITHOUT_POSIX_OPENER() (void)0
-#endif
 
 std::string g_hookTitle;
 

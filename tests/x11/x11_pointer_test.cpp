@@ -55,6 +55,17 @@ protected:
 
 std::unique_ptr<XvfbServer> PointerTest::s_xvfb;
 
+// A window manager's connection that holds a synchronous grab of the left button on
+// `target`: each press there freezes the pointer until it lets the pointer go on.
+Display* FreezeOnEachPress(const XTargetWindow& target) {
+    Display* manager = XOpenDisplay(nullptr);
+    if (manager == nullptr) return nullptr;
+    XGrabButton(manager, Button1, AnyModifier, target.Id(), False, ButtonPressMask, GrabModeSync,
+                GrabModeAsync, None, None);
+    XSync(manager, False);
+    return manager;
+}
+
 // The next `count` lines the target reports (fewer when it goes quiet for 5 s).
 std::vector<std::string> Reports(XTargetWindow& target, std::size_t count) {
     std::vector<std::string> seen;
@@ -104,11 +115,8 @@ TEST_F(PointerTest, ClicksLandAtExactPointsInAnotherProgramsWindow) {
 TEST_F(PointerTest, ClicksWhileAnotherClientsGrabFreezesThePointerLandAtTheirPoints) {
     XTargetWindow target(VANTREL_XTARGET_PATH, "grabbed target", kTargetGeometry);
     ASSERT_TRUE(target.Ready());
-    Display* manager = XOpenDisplay(nullptr);
+    Display* manager = FreezeOnEachPress(target);
     ASSERT_NE(manager, nullptr);
-    XGrabButton(manager, Button1, AnyModifier, target.Id(), False, ButtonPressMask, GrabModeSync,
-                GrabModeAsync, None, None);
-    XSync(manager, False);
     // Lets the frozen pointer go on once the manager has seen the press.
     const auto replayNextPress = [&] {
         const bool pressed = x11test::WaitUntil(
@@ -148,11 +156,8 @@ TEST_F(PointerTest, ClicksWhileAnotherClientsGrabFreezesThePointerLandAtTheirPoi
 TEST_F(PointerTest, AClickWouldWaitWhileTheLastOnesReleaseIsHeldBack) {
     XTargetWindow target(VANTREL_XTARGET_PATH, "grabbed target", kTargetGeometry);
     ASSERT_TRUE(target.Ready());
-    Display* manager = XOpenDisplay(nullptr);
+    Display* manager = FreezeOnEachPress(target);
     ASSERT_NE(manager, nullptr);
-    XGrabButton(manager, Button1, AnyModifier, target.Id(), False, ButtonPressMask, GrabModeSync,
-                GrabModeAsync, None, None);
-    XSync(manager, False);
 
     EXPECT_FALSE(m_input->ClickWouldWait());
     m_input->Click(150, 80, MouseButton::Left);
