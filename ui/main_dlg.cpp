@@ -372,44 +372,24 @@ void CMainDlg::ShowMessageBox(const std::string& text, const std::optional<std::
                icon == BoxIcon::Error ? MB_ICONERROR : MB_OK);
 }
 
-// Every message pulls, a run's tick too: a pull that would read the same texts into the same
-// values is left out, so a period costs no reading of boxes that nobody touched.
+// Every message pulls, a run's tick too; the framework leaves out a pull that would change
+// nothing, so a period costs no reading of boxes that nobody touched.
 void CMainDlg::PullValues() {
-    if (PullChangesNothing()) return;
-    const std::uint64_t serial = AfxControlContentSerial();
     // Once every box reads again, a new fault is worth a new report.
     if (UpdateData(TRUE)) {
         m_nReportedControl = 0;
         m_nHeldControl = 0;
-        m_lastPull = LastPull{serial, CurrentBoundValues()};
-    } else {
-        m_lastPull.reset();
     }
-}
-
-CMainDlg::BoundValues CMainDlg::CurrentBoundValues() const {
-    return {m_bAlwaysTop,        m_table.m_nLastX,     m_table.m_nLastY, m_run.m_nInterval,
-            m_run.m_nStopClicks, m_run.m_nStopMinutes, m_run.m_nButton,  m_table.m_nPointCount,
-            m_run.m_nClickCount, m_run.m_strElapsed};
-}
-
-bool CMainDlg::PullChangesNothing() const {
-    return m_lastPull && m_lastPull->serial == AfxControlContentSerial() &&
-           m_lastPull->values == CurrentBoundValues();
 }
 
 void CMainDlg::PushValues() {
     UpdateData(FALSE);
     // The boxes now hold the values, and a pull would read them back as they are, as long as
-    // the check and the button choice are ones that the buttons can show. Such a pull would
-    // read every box, so it would also end any fault report.
+    // the check and the button choice are ones that the buttons can show: so any fault
+    // report has ended.
     const bool shown = (m_bAlwaysTop == 0 || m_bAlwaysTop == 1) &&
                        (m_run.m_nButton == 0 || m_run.m_nButton == 1);
-    if (!shown) {
-        m_lastPull.reset();
-        return;
-    }
+    if (!shown) return;
     m_nReportedControl = 0;
     m_nHeldControl = 0;
-    m_lastPull = LastPull{AfxControlContentSerial(), CurrentBoundValues()};
 }

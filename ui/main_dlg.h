@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "click_host.h"
 #include "command_line.h"
@@ -89,24 +88,6 @@ private:
     // Reports the box whose report waits for the user to leave it, if any.
     void ReportHeldFailure();
 
-    // The values that data exchange binds, as the last pull that read every box left them.
-    struct BoundValues {
-        BOOL alwaysTop;
-        std::uint32_t lastX, lastY, interval, stopClicks, stopMinutes;
-        int button;
-        std::uint32_t pointCount, clickCount;
-        std::string elapsed;
-        bool operator==(const BoundValues& o) const {
-            return std::tie(alwaysTop, lastX, lastY, interval, stopClicks, stopMinutes, button,
-                            pointCount, clickCount, elapsed) ==
-                   std::tie(o.alwaysTop, o.lastX, o.lastY, o.interval, o.stopClicks,
-                            o.stopMinutes, o.button, o.pointCount, o.clickCount, o.elapsed);
-        }
-    };
-    BoundValues CurrentBoundValues() const;
-    // Whether a pull now would change nothing: no control has changed since the last pull
-    // that read every box, and neither has any bound value.
-    bool PullChangesNothing() const;
 
     DesktopInput& m_desktop;
     HotkeyInstaller m_installHotkeys;
@@ -130,9 +111,4 @@ private:
     int m_nHeldControl = 0;
     bool m_bValuesNeeded = false;
 
-    struct LastPull {
-        std::uint64_t serial;  // AfxControlContentSerial before it
-        BoundValues values;
-    };
-    std::optional<LastPull> m_lastPull;
 };

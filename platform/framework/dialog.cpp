@@ -71,25 +71,6 @@ void ReportAfterPaint(HWND dialog, int nIDC) {
     });
 }
 
-// ParseExchangeUnsigned of a box's text, remembered per box: every message pulls, and the
-// boxes seldom change between two pulls.
-bool ReadNumber(CWnd* dialog, int nIDC, const CString& text, std::uint32_t* number) {
-    auto& readings = dialog->m_exchangeReadings;
-    auto it = std::find_if(readings.begin(), readings.end(),
-                           [nIDC](const CWnd::ExchangeReading& r) { return r.controlId == nIDC; });
-    if (it == readings.end()) {
-        readings.push_back({nIDC, {}, false, 0});
-        it = readings.end() - 1;
-    } else if (it->text == text.str()) {
-        if (it->read) *number = it->value;
-        return it->read;
-    }
-    it->text = text.str();
-    it->read = ParseExchangeUnsigned(it->text, &it->value);
-    if (it->read) *number = it->value;
-    return it->read;
-}
-
 void SetTextIfDiffers(CWnd* control, const char* text) {
     CString current;
     control->GetWindowText(current);
@@ -112,7 +93,57 @@ CDialog* ActiveModalDialog() {
 // --- Data exchange -----------------------------------------------------------
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    : m_bSaveAndValidate(bSaveAndValidate),
+      m_pDlgWnd(pDlgWnd),
+      m_serialBefore(AfxControlContentSerial()) {}
+
+void CDataExchange::Bound(const int& value, bool readsBack) {
+    m_bindings.push_back({&value, CWnd::ExchangeBinding::Kind::Int, value, {}});
+    if (!readsBack) m_bAllReadBack = false;
+}
+
+void CDataExchange::Bound(const UINT& value) {
+    m_bindings.push_back({&value, CWnd::ExchangeBinding::Kind::Unsigned, value, {}});
+}
+
+void CDataExchange::Bound(const CString& value) {
+    m_bindings.push_back({&value, CWnd::ExchangeBinding::Kind::CString, 0, value.str()});
+}
+
+void CDataExchange::Bound(const std::string& value) {
+    m_bindings.push_back({&value, CWnd::ExchangeBinding::Kind::String, 0, value});
+}
+
+bool CDataExchange::PullChangesNothing(const CWnd& dialog) {
+    const CWnd::ExchangeMemory& last = dialog.m_lastExchange;
+    if (!last.valid || last.serial != AfxControlContentSerial()) return false;
+    using Kind = CWnd::ExchangeBinding::Kind;
+    for (const CWnd::ExchangeBinding& b : last.bindings) {
+        switch (b.kind) {
+            case Kind::Int:
+                if (*static_cast<const int*>(b.variable) != b.number) return false;
+                break;
+            case Kind::Unsigned:
+                if (*static_cast<const UINT*>(b.variable) != b.number) return false;
+                break;
+            case Kind::CString:
+                if (static_cast<const CString*>(b.variable)->str() != b.text) return false;
+                break;
+            case Kind::String:
+                if (*static_cast<const std::string*>(b.variable) != b.text) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+void CDataExchange::Remember() {
+    CWnd::ExchangeMemory& last = m_pDlgWnd->m_lastExchange;
+    last.valid = !m_bFailed && m_bAllReadBack;
+    // A pull holds for the controls as they were when it began; a push for them as it left them.
+    last.serial = m_bSaveAndValidate ? m_serialBefore : AfxControlContentSerial();
+    last.bindings = std::move(m_bindings);
+}
 
 CWnd* CDataExchange::PrepareCtrl(int nIDC) {
     m_idLastControl = nIDC;
@@ -151,6 +182,8 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
         if (value < 0 || value > 2) value = 0;
         SetCheckIfDiffers(control, value);
     }
+    // Whether a two-state box reads the third state back as it was set is the system's affair.
+    pDX->Bound(value, pDX->m_bSaveAndValidate || value != BST_INDETERMINATE);
 }
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
@@ -175,6 +208,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
         }
         ++place;
     }
+    pDX->Bound(value, value >= -1 && value < place);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
@@ -185,7 +219,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
         CString text;
         control->GetWindowText(text);
         std::uint32_t number = 0;
-        if (!ReadNumber(pDX->m_pDlgWnd, nIDC, text, &number)) {
+        if (!ParseExchangeUnsigned(text.str(), &number)) {
             const BOOL report = pDX->m_pDlgWnd->OnDataExchangeFailure(nIDC);
             if (report && backend::IsPainting()) {
                 // A modal box cannot open inside the toolkit's painting: the
@@ -206,23 +240,34 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
         *written.ptr = '\0';
         SetTextIfDiffers(control, digits);
     }
+    pDX->Bound(value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
-    if (pDX->m_bFailed) return;
+namespace {
+
+bool ExchangeText(CDataExchange* pDX, int nIDC, CString& value) {
+    if (pDX->m_bFailed) return false;
     CWnd* control = pDX->PrepareEditCtrl(nIDC);
-    if (control == nullptr) return;
+    if (control == nullptr) return false;
     if (pDX->m_bSaveAndValidate) {
         control->GetWindowText(value);
     } else {
         SetTextIfDiffers(control, value);
     }
+    return true;
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+    if (ExchangeText(pDX, nIDC, value)) pDX->Bound(value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
     CString text(value);
-    DDX_Text(pDX, nIDC, text);
-    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) value = text.str();
+    if (!ExchangeText(pDX, nIDC, text)) return;
+    if (pDX->m_bSaveAndValidate) value = text.str();
+    pDX->Bound(value);
 }
 
 // --- CDialog -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "wnd.h"
@@ -24,7 +25,22 @@ public:
     // bReport is TRUE, it gets the focus with its whole text selected.
     void Fail(BOOL bReport = TRUE);
 
+    // Called by the DDX_ routines with each variable they exchanged, as it stands after the
+    // exchange. `readsBack`: a pull of the control would give that value again.
+    void Bound(const int& value, bool readsBack = true);
+    void Bound(const UINT& value);
+    void Bound(const CString& value);
+    void Bound(const std::string& value);
+    // Whether a pull now would read the same values into the variables bound last time:
+    // no control's content has changed and no variable has changed since.
+    static bool PullChangesNothing(const CWnd& dialog);
+    // Keeps this exchange's bindings as the dialog's last, when it went through.
+    void Remember();
+
 private:
+    std::vector<CWnd::ExchangeBinding> m_bindings;
+    bool m_bAllReadBack = true;
+    std::uint64_t m_serialBefore;
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;
 };
@@ -48,6 +64,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
 // Towards a control, every DDX_ routine sets the text or check state only when it differs.
+// UpdateData(TRUE) runs no exchange when nothing has changed since the last exchange that
+// went through, in either direction: no control's content (see below) and none of the
+// variables it bound; it answers TRUE.
 
 // A number that changes whenever anything UpdateData(TRUE) reads from the controls may have
 // changed: the same number before and after a span means that no control changed in it.

@@ -192,15 +192,6 @@ public:
     // The backend's own handling of a message.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // What the data exchange last read from each number box of this window: a box whose
-    // text has not changed since is not parsed again (dialog.cpp).
-    struct ExchangeReading {
-        int controlId;
-        std::string text;
-        bool read;
-        std::uint32_t value;
-    };
-    std::vector<ExchangeReading> m_exchangeReadings;
 
 protected:
     // Handlers the maps can name; each runs the default handling (portable).
@@ -225,6 +216,22 @@ protected:
 
 private:
     const AFX_MSGCALL* m_pCurrentMsg = nullptr;  // being handled, for Default()
+    // What the last data exchange left bound (dialog.cpp): UpdateData(TRUE) leaves out a
+    // pull that would read unchanged controls into unchanged values.
+    friend class CDataExchange;
+    struct ExchangeBinding {
+        enum class Kind : std::uint8_t { Int, Unsigned, CString, String };
+        const void* variable;
+        Kind kind;
+        std::int64_t number;  // Int, Unsigned
+        std::string text;     // CString, String
+    };
+    struct ExchangeMemory {
+        bool valid = false;
+        std::uint64_t serial = 0;  // the control content serial it holds for
+        std::vector<ExchangeBinding> bindings;
+    };
+    ExchangeMemory m_lastExchange;
 };
 
 #ifndef _WIN32

@@ -158,8 +158,10 @@ int backend::ShowMessageBox(CWnd* owner, const std::string& text, const std::str
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     if (m_hWnd == nullptr) return FALSE;
+    if (bSaveAndValidate && CDataExchange::PullChangesNothing(*this)) return TRUE;
     CDataExchange dx(this, bSaveAndValidate);
     DoDataExchange(&dx);
+    dx.Remember();
     return !dx.m_bFailed;
 }
 

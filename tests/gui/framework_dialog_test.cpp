@@ -576,6 +576,66 @@ TEST_F(FrameworkGui, TheContentSerialMovesWithEveryChangeOfAControlAndOnlyThen) 
     }
 }
 
+// A pull runs no exchange when the last one went through and neither a control nor a bound
+// value has changed since; whatever changed is read as a full pull would read it.
+TEST_F(FrameworkGui, APullThatWouldChangeNothingIsLeftOutAndOnlyThen) {
+    struct Case {
+        const char* name;
+        std::function<void(CTestDlg&)> act;
+        bool exchanges;
+        std::function<void(CTestDlg&)> expect;
+    };
+    const auto none = [](CTestDlg&) {};
+    const Case cases[] = {
+        {"nothing since a push", none, false, none},
+        {"nothing since a pull", [](CTestDlg& d) { ASSERT_TRUE(d.UpdateData(TRUE)); }, false,
+         none},
+        {"a bound number changed by the program", [](CTestDlg& d) { d.m_number = 77; }, true,
+         [](CTestDlg& d) { EXPECT_EQ(d.m_number, 5u); }},
+        {"a bound text changed by the program", [](CTestDlg& d) { d.m_text = "other"; }, true,
+         [](CTestDlg& d) { EXPECT_EQ(d.m_text, "words"); }},
+        {"a radio choice changed by the program", [](CTestDlg& d) { d.m_radio = 0; }, true,
+         [](CTestDlg& d) { EXPECT_EQ(d.m_radio, 1); }},
+        {"typed into a box",
+         [](CTestDlg& d) {
+             Edit(d, kNumber)->SetFocus();
+             Edit(d, kNumber)->SetSel(0, -1);
+             FrameworkTest::PressKey('8');
+             PumpPending();
+         },
+         true, [](CTestDlg& d) { EXPECT_EQ(d.m_number, 8u); }},
+        {"a check state the box may not read back", [](CTestDlg& d) {
+             d.m_check = BST_INDETERMINATE;
+             d.UpdateData(FALSE);
+         },
+         true, none},
+        {"a pull that failed",
+         [](CTestDlg& d) {
+             d.reportFailures = false;
+             Edit(d, kNumber)->SetWindowText("x");
+             EXPECT_FALSE(d.UpdateData(TRUE));
+             Edit(d, kNumber)->SetWindowText("9");
+         },
+         true, [](CTestDlg& d) { EXPECT_EQ(d.m_number, 9u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDlg dlg;
+        dlg.RunWith([&](CTestDlg& d) {
+            d.m_number = 5;
+            d.m_text = "words";
+            d.m_radio = 1;
+            d.UpdateData(FALSE);
+            PumpPending();
+            c.act(d);
+            const int before = d.exchanges;
+            EXPECT_TRUE(d.UpdateData(TRUE));
+            EXPECT_EQ(d.exchanges != before, c.exchanges);
+            c.expect(d);
+        });
+    }
+}
+
 TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {

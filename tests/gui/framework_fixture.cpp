@@ -127,6 +127,7 @@ INT_PTR CTestDlg::RunWith(std::function<void(CTestDlg&)> body) {
 }
 
 void CTestDlg::DoDataExchange(CDataExchange* pDX) {
+    ++exchanges;
     DDX_Control(pDX, kProbe, m_probe);
     DDX_Check(pDX, kCheck, m_check);
     DDX_Text(pDX, kFirst, m_first);

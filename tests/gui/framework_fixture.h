@@ -81,6 +81,7 @@ public:
     std::function<void()> onOther;
     int otherClicks = 0;
     int timerTicks = 0;
+    int exchanges = 0;  // DoDataExchange runs
     std::vector<UINT_PTR> timerIds;
     int stops = 0;
     int pauses = 0;
