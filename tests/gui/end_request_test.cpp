@@ -3,14 +3,14 @@
 // the system's default action is back. On POSIX the requests are the signals SIGTERM, SIGINT
 // and SIGHUP; on Windows the session ending, which the system tells every top-level window
 // from a thread of its own.
+#include "end_request.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "end_request.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -92,8 +92,7 @@ public:
         m_sender = std::thread([this, windows] {
             for (HWND window : windows) {
                 DWORD_PTR answer = 0;
-                SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000,
-                                    &answer);
+                SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &answer);
                 SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &answer);
             }
             m_told = true;
@@ -127,7 +126,8 @@ TEST(EndRequests, ReachTheEventLoopWithTheirExitCodes) {
         EXPECT_TRUE(PumpUntil([&] { return !codes.empty(); }));
         EXPECT_TRUE(end.Finish());
         EXPECT_EQ(codes, std::vector<int>{0});
-        EXPECT_EQ(threads, std::vector<DWORD>{GetCurrentThreadId()}) << "not on the window's thread";
+        EXPECT_EQ(threads, std::vector<DWORD>{GetCurrentThreadId()})
+            << "not on the window's thread";
     }
     // Without the watch nothing of it is left to hear the session's end.
     EXPECT_EQ(TopLevelWindowsOf(GetCurrentThreadId()).size(), windowsBefore);

@@ -2,10 +2,10 @@
 // registered for them, so the stand-in program is registered as those commands while it
 // lives (under Wine the classes root is the machine's; the gui tests run one at a time), and
 // the registration found before is put back afterwards.
+#include <stdlib.h>
 #include <windows.h>
 
 #include <optional>
-#include <stdlib.h>
 
 #include "opener_stand_in.h"
 #include "wide_text.h"
