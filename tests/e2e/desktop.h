@@ -71,11 +71,13 @@ public:
     // Opens the main window's system menu, as the desktop offers it: true once it is shown.
     virtual bool OpenSystemMenu() = 0;
     // What only a desktop that reads controls from outside can tell (ReadsControlState()):
-    // the message of the program's box captioned `title`, and whether a check box is checked.
-    // Qt's boxes and check boxes on X11 give neither to another program, not even by a copy.
+    // the message of the program's box captioned `title`, whether a check box is checked, and
+    // which control of the main window holds the keyboard focus. Qt's boxes, check boxes and
+    // focus on X11 give none of these to another program, not even by a copy.
     virtual bool ReadsControlState() const = 0;
     virtual std::optional<std::string> BoxText(const std::string& title) = 0;
     virtual std::optional<bool> Checked(int id) = 0;
+    virtual std::optional<int> FocusedControl() = 0;
     // SPACE with the pointer on `p`, done once the point count has taken it.
     virtual bool CaptureAt(Point p) = 0;
     // Types `file` (a path of this machine, inside Folder()) into the open file dialog titled

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +217,42 @@ void EnterAfterARun(Desktop& d, Ending ending) {
     EXPECT_EQ(NextPress(d), next) << "Enter after the run started none";
     ExpectStillOpen(d, "after a run");
     d.Key("Escape");
+}
+
+// The main window's tab stops in template order, from Start, where the focus is at first. The
+// radio group is one stop, at its checked button (Left at first); Right is none meanwhile.
+constexpr int kTabStops[] = {
+    IDOK,         IDCANCEL,        IDC_POINT_LIST,   IDC_LAST_X,      IDC_LAST_Y,
+    IDC_INTERVAL, IDC_STOP_CLICKS, IDC_STOP_MINUTES, IDC_LEFT_BUTTON, IDC_SAVE,
+    IDC_LOAD,     IDC_ALWAYS_TOP,  IDC_COUNT,        IDC_CLICK_COUNT, IDC_ELAPSED};
+
+// Tab, which should bring the focus to `id`: seen where the desktop tells the focus; elsewhere
+// what is typed or pressed there next shows where it went.
+void TabTo(Desktop& d, int id) {
+    ASSERT_TRUE(d.Key("Tab"));
+    if (d.ReadsControlState()) {
+        std::optional<int> focused;
+        EXPECT_TRUE(WaitFor([&] { return (focused = d.FocusedControl()) == id; }, 5s))
+            << "Tab brought the focus to " << (focused ? std::to_string(*focused) : "nothing")
+            << ", not to " << id;
+    }
+}
+
+// Enter on the focused Save or Load button, and the file given to the dialog it opens; the
+// focus goes back to the button. Right after the dialog the window may not take keys yet: a
+// capture at `p`, which moves no focus, shows when it does.
+void EnterFileThroughButton(Desktop& d, int button, const char* title, const fs::path& file,
+                            Point p) {
+    ASSERT_TRUE(d.Key("Return"));
+    ASSERT_TRUE(d.WindowShown(title, 10s)) << "Enter on the button opened no " << title;
+    ASSERT_TRUE(d.EnterFileName(title, file));
+    ASSERT_TRUE(d.WindowGone(title, 10s));
+    ASSERT_TRUE(d.FocusProgram());
+    ASSERT_TRUE(d.CaptureAt(p)) << "the window took no key after the " << title << " dialog";
+    if (d.ReadsControlState()) {
+        EXPECT_TRUE(WaitFor([&] { return d.FocusedControl() == button; }, 5s))
+            << "the focus did not come back to the button";
+    }
 }
 
 // --- The cases.
@@ -426,6 +464,64 @@ const Case kCases[] = {
      [](Desktop& d) { EnterAfterARun(d, Ending::PauseBox); }},
     {"EnterAfterAClickLimitStartsANewRun", Case::All,
      [](Desktop& d) { EnterAfterARun(d, Ending::ClickLimit); }},
+    {"TabGoesRoundTheControlsInTemplateOrderAndEnterPressesTheButtonReached", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         // Tab into a setting box selects its text, so what is typed replaces it.
+         const auto typeDigits = [&](const std::string& digits) {
+             for (char c : digits) ASSERT_TRUE(d.Key(std::string(1, c)));
+         };
+         const fs::path typed = d.Folder() / "tabbed";
+         fs::path saved;
+         for (std::size_t i = 1; i < std::size(kTabStops); ++i) {
+             const int stop = kTabStops[i];
+             TabTo(d, stop);
+             if (::testing::Test::HasFatalFailure()) return;
+             switch (stop) {
+                 case IDC_INTERVAL:
+                     typeDigits("40");
+                     break;
+                 case IDC_STOP_CLICKS:
+                     typeDigits("2");
+                     break;
+                 case IDC_STOP_MINUTES:
+                     typeDigits("9");
+                     break;
+                 case IDC_SAVE:
+                     // Saved are P1 and P2; the capture after the dialog adds P3.
+                     EnterFileThroughButton(d, IDC_SAVE, "Save to File", typed, kP3);
+                     ASSERT_TRUE(WaitFor([&] {
+                         for (const auto& entry : fs::directory_iterator(d.Folder())) {
+                             saved = entry.path();
+                         }
+                         return !saved.empty() && fs::file_size(saved) == 8000u;
+                     })) << "Save wrote no point file";
+                     break;
+                 case IDC_LOAD:
+                     // P1 and P2 come back in place of the three, and P3 is captured again.
+                     EnterFileThroughButton(d, IDC_LOAD, "Open file", saved, kP3);
+                     break;
+                 case IDC_ALWAYS_TOP:
+                     // No push button has the focus: Enter is Start's, and the run takes the
+                     // limit typed above.
+                     ASSERT_TRUE(d.Key("Return"));
+                     EXPECT_EQ(Joined(NextButtonLines(d, 4)),
+                               Clicked(1, kP1) + "|" + Clicked(1, kP2));
+                     ExpectNoMoreClicks(d);
+                     break;
+             }
+             if (::testing::Test::HasFatalFailure()) return;
+         }
+         EXPECT_EQ(d.Text(IDC_INTERVAL), "40");
+         EXPECT_EQ(d.Text(IDC_STOP_MINUTES), "9");
+         EXPECT_EQ(d.Text(IDC_COUNT), "3") << "Load did not bring back the two points saved";
+         // From the last stop round to the first, and on to Cancel, which Enter presses.
+         ASSERT_TRUE(d.ClickControl(IDC_ELAPSED));
+         TabTo(d, kTabStops[0]);
+         TabTo(d, IDCANCEL);
+         ASSERT_TRUE(d.Key("Return"));
+         EXPECT_EQ(d.ProgramExit(15s), 0) << "Enter on Cancel did not end the program";
+     }},
     {"TheLinkLightsUnderThePointerAndGoesOutWhenItLeaves", Case::All,
      [](Desktop& d) {
          const std::optional<e2e::Rect> link = d.ControlRect(IDC_WEB_LINK);

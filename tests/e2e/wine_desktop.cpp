@@ -117,6 +117,11 @@ public:
         if (!Probe({"check", kTitle, std::to_string(id)}, &out)) return std::nullopt;
         return out == "1\n";
     }
+    std::optional<int> FocusedControl() override {
+        std::string out;
+        if (!Probe({"focused", kTitle}, &out) || out.empty()) return std::nullopt;
+        return std::atoi(out.c_str());
+    }
 
     bool CaptureAt(Point p) override {
         const std::optional<std::string> before = Text(IDC_COUNT);

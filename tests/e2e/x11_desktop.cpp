@@ -131,6 +131,7 @@ public:
     bool ReadsControlState() const override { return false; }
     std::optional<std::string> BoxText(const std::string&) override { return std::nullopt; }
     std::optional<bool> Checked(int) override { return std::nullopt; }
+    std::optional<int> FocusedControl() override { return std::nullopt; }
 
     // The point count changes on the screen once the program has served the key.
     bool CaptureAt(Point p) override {

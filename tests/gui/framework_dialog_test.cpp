@@ -214,6 +214,76 @@ TEST_F(FrameworkGui, DialogManagerTurnsKeysIntoCommands) {
     EXPECT_EQ(closed.RunWith([](CTestDlg& d) { FrameworkTest::CloseBox(&d); }), IDCANCEL);
 }
 
+// Tab goes round the tab stops in template order (Shift+Tab back). Setting a radio button's
+// check state makes it a tab stop when checked and none when not, so a group whose buttons
+// were all set, or clicked (which unchecks the rest), is one stop at its checked button.
+TEST_F(FrameworkGui, TabGoesRoundTheStopsAndReachesARadioGroupAtItsCheckedButton) {
+    constexpr int kTabTemplate = 9002;
+    const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+    RegisterDialogTemplate(DialogTemplate{
+        kTabTemplate,
+        0,
+        0,
+        120,
+        80,
+        DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION,
+        0,
+        "Tab Test",
+        "MS Sans Serif",
+        8,
+        {
+            {IDOK, ControlClass::Button, "OK", 60, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+            {kFirst, ControlClass::Edit, "", 7, 7, 40, 14, ES_NUMBER | WS_BORDER | WS_TABSTOP},
+            {kProbe, ControlClass::Static, "no stop", 7, 24, 40, 8, SS_LEFT},
+            {kRadioA, ControlClass::Button, "A", 7, 36, 30, 10, radio | WS_GROUP},
+            {kRadioB, ControlClass::Button, "B", 7, 48, 30, 10, radio},
+            {kGroupEnd, ControlClass::Static, "end", 7, 60, 30, 8, SS_LEFT | WS_GROUP},
+            {IDCANCEL, ControlClass::Button, "Cancel", 60, 24, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        }});
+    const auto set = [](int checked, int unchecked) {
+        return [=](CDialog& d) {
+            if (checked != 0) Button(d, checked)->SetCheck(BST_CHECKED);
+            if (unchecked != 0) Button(d, unchecked)->SetCheck(BST_UNCHECKED);
+        };
+    };
+    const auto click = [](int id) {
+        return [=](CDialog& d) { FrameworkTest::Click(d.GetDlgItem(id)); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(CDialog&)> prepare;
+        unsigned modifiers;
+        std::vector<int> stops;  // where each Tab from OK brings the focus
+    } cases[] = {
+        {"as created", set(0, 0), 0, {kFirst, kRadioA, kRadioB, IDCANCEL, IDOK}},
+        {"A set checked, B unchecked", set(kRadioA, kRadioB), 0, {kFirst, kRadioA, IDCANCEL, IDOK}},
+        {"B clicked", click(kRadioB), 0, {kFirst, kRadioB, IDCANCEL, IDOK}},
+        {"B clicked, backwards",
+         click(kRadioB),
+         FrameworkTest::ModShift,
+         {IDCANCEL, kRadioB, kFirst, IDOK}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> stops;
+        FrameworkTest::QueueModalAction([&](CDialog& d) {
+            c.prepare(d);
+            PumpPending();
+            d.GetDlgItem(IDOK)->SetFocus();
+            for (std::size_t i = 0; i < c.stops.size(); ++i) {
+                FrameworkTest::PressKey(VK_TAB, c.modifiers);
+                PumpPending();
+                CWnd* focus = CWnd::GetFocus();
+                stops.push_back(focus != nullptr ? focus->GetDlgCtrlID() : 0);
+            }
+            d.EndDialog(IDOK);
+        });
+        CDialog dialog(kTabTemplate);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(stops, c.stops);
+    }
+}
+
 TEST_F(FrameworkGui, DisablingTheFocusedControlLeavesTheFocusWithTheDialog) {
     CTestDlg dlg;
     const INT_PTR result = dlg.RunWith([](CTestDlg& d) {

@@ -1,9 +1,8 @@
 // The link control on the framework's backend (Qt offscreen; Win32 under Wine): colours,
 // opening by button and key, failure report, tooltip, style changes, hover and capture, hand
-// cursor and fitting. Opening goes through a stand-in opener on PATH that counts its calls, so
-// LaunchUrl runs for real; its answer comes through the event loop, which the tests serve
-// until it has come. The stand-in is a POSIX desktop's: on Windows the openings are not tested
-// here.
+// cursor and fitting. Opening goes through a stand-in for the desktop's opener that notes its
+// calls (opener_stand_in.h), so LaunchUrl runs for real; its answer comes through the event
+// loop, which the tests serve until it has come.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -145,39 +144,23 @@ protected:
                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
                     .string();
         ASSERT_TRUE(fs::create_directory(root_));
-        if (const char* path = std::getenv("PATH")) savedPath_ = path;
-#ifndef _WIN32
-        // Only our stand-ins can be found, and no handler for web pages.
-        SetEnv("PATH", root_);
-        SetEnv("XDG_DATA_HOME", root_ + "/data");
-        SetEnv("XDG_DATA_DIRS", root_ + "/data");
-#endif
-        SetOpener(0);
+        opener_.emplace(root_);
     }
     void TearDown() override {
         FrameworkTest::Reset();
-        if (savedPath_) SetEnv("PATH", *savedPath_);
+        opener_.reset();
         fs::remove_all(root_);
     }
 
-    // The desktop's opener: records each target it is given, runs `before`,
-    // then exits with `status`.
-    void SetOpener(int status, const std::string& before = "") {
-        const std::string path = root_ + "/xdg-open";
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openedLog() << "'\n"
-                            << before << "\nexit " << status << "\n";
-        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-    }
-    std::string openedLog() const { return root_ + "/opened"; }
-    int Opened() const {
-        std::ifstream log(openedLog());
-        int lines = 0;
-        for (std::string line; std::getline(log, line);) {
-            EXPECT_EQ(line, kUrl);
-            ++lines;
+    // How many times the opener has been given the address, once `expected` have come (the
+    // stand-in may still be noting one whose start was already reported).
+    int Opened(int expected) const {
+        int count = 0;
+        for (const std::string& target : opener_->Targets(static_cast<std::size_t>(expected))) {
+            EXPECT_EQ(target, kUrl);
+            ++count;
         }
-        return lines;
+        return count;
     }
 
     // Serves the event loop until every opening of the link has had its answer.
@@ -206,7 +189,7 @@ protected:
     }
 
     std::string root_;
-    std::optional<std::string> savedPath_;
+    std::optional<OpenerStandIn> opener_;
 };
 
 TEST_F(LinkControlTest, ColourFollowsHoverThenEngagedThenVisited) {
@@ -270,7 +253,6 @@ TEST_F(LinkControlTest, PaintsTheUnderlinedLabelInTheColourItAsksFor) {
 }
 
 TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurple) {
-    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.beforeAttach = [](LinkDialog& d) {
         d.m_link.ChangeLinkStyle(0, CHyperLink::LINK_HOVER);
@@ -282,7 +264,7 @@ TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurp
         FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(2, 2));
         FrameworkTest::Click(&link);
         WaitForAnswers(link);
-        EXPECT_EQ(Opened(), 1);
+        EXPECT_EQ(Opened(1), 1);
         EXPECT_EQ(CWnd::GetFocus(), &link);
         EXPECT_EQ(link.TextColour(), kRed) << "the pointer is still over the link";
         FrameworkTest::Mouse(&link, WM_MOUSEMOVE, CPoint(-20, -20));
@@ -293,7 +275,6 @@ TEST_F(LinkControlTest, AClickThatGaveTheFocusShowsTealUntilTheFocusGoesThenPurp
 }
 
 TEST_F(LinkControlTest, FollowOnPressOpensOnceOnTheButtonDown) {
-    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.beforeAttach = LikeTheMainWindow;
     Run(dialog, [&] {
@@ -302,12 +283,11 @@ TEST_F(LinkControlTest, FollowOnPressOpensOnceOnTheButtonDown) {
         FrameworkTest::Mouse(&dialog.m_link, WM_LBUTTONUP, CPoint(2, 2));
         EXPECT_EQ(dialog.m_link.m_launches.Following(), 1u) << "no second opening";
         WaitForAnswers(dialog.m_link);
-        EXPECT_EQ(Opened(), 1);
+        EXPECT_EQ(Opened(1), 1);
     });
 }
 
 TEST_F(LinkControlTest, WithoutFollowOnPressTheButtonUpOpens) {
-    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.m_link.SetLinkUrl(kUrl);
     Run(dialog, [&] {
@@ -317,16 +297,15 @@ TEST_F(LinkControlTest, WithoutFollowOnPressTheButtonUpOpens) {
         FrameworkTest::Mouse(&link, WM_LBUTTONUP, CPoint(2, 2));
         EXPECT_EQ(link.m_launches.Following(), 1u);
         WaitForAnswers(link);
-        EXPECT_EQ(Opened(), 1);
+        EXPECT_EQ(Opened(1), 1);
         // The link has the focus, so it is engaged: a button-up alone opens it.
         FrameworkTest::Mouse(&link, WM_LBUTTONUP, CPoint(2, 2));
         WaitForAnswers(link);
-        EXPECT_EQ(Opened(), 2);
+        EXPECT_EQ(Opened(2), 2);
     });
 }
 
 TEST_F(LinkControlTest, SpaceOpensWhenTheKeyReachesTheControl) {
-    SKIP_WITHOUT_POSIX_OPENER();
     LinkDialog dialog;
     dialog.m_link.SetLinkUrl(kUrl);
     Run(dialog, [&] {
@@ -335,12 +314,11 @@ TEST_F(LinkControlTest, SpaceOpensWhenTheKeyReachesTheControl) {
         EXPECT_EQ(dialog.m_link.m_launches.Following(), 0u);
         FrameworkTest::PressKey(VK_SPACE);
         WaitForAnswers(dialog.m_link);
-        EXPECT_EQ(Opened(), 1);
+        EXPECT_EQ(Opened(1), 1);
     });
 }
 
 TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedState) {
-    SKIP_WITHOUT_POSIX_OPENER();
     const char* kNoHandler =
         "Can't open link:\n\nThere is no application associated\nwith the given filename "
         "extension.";
@@ -351,7 +329,7 @@ TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedStat
     Run(dialog, [&] {
         TestLink& link = dialog.m_link;
         const auto failingClick = [&] {
-            SetOpener(3);  // no handler, and none registered for web pages
+            opener_->Refuses();
             const std::size_t beeps = FrameworkTest::Beeps().size();
             FrameworkTest::QueueMessageBoxAnswer(IDOK, [&] {
                 EXPECT_EQ(FrameworkTest::Beeps().size(), beeps + 1) << "the beep comes first";
@@ -362,14 +340,16 @@ TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedStat
 
         failingClick();
         EXPECT_EQ(link.TextColour(), kBlue);
-        SetOpener(0);
+        opener_->Opens();
         FrameworkTest::Click(&link);
         WaitForAnswers(link);
         EXPECT_EQ(link.TextColour(), kPurple);
         failingClick();
         EXPECT_EQ(link.TextColour(), kPurple);
 
-        EXPECT_EQ(Opened(), 3);
+        // Each click reached the opener where a refusal is the opener's own.
+        const int asked = OpenerStandIn::kRefusalNotesTheTarget ? 3 : 1;
+        EXPECT_EQ(Opened(asked), asked);
         EXPECT_EQ(FrameworkTest::Beeps(),
                   (std::vector<UINT>{MB_ICONEXCLAMATION, MB_ICONEXCLAMATION}));
         const auto& boxes = FrameworkTest::MessageBoxes();
@@ -386,11 +366,12 @@ TEST_F(LinkControlTest, AFailedOpeningBeepsOnceShowsOneBoxAndKeepsTheVisitedStat
 // runs, and its answer is shown once it has ended.
 TEST_F(LinkControlTest, TheWindowGoesOnWhileTheOpenerRunsAndItsAnswerComesLater) {
 #ifdef _WIN32
-    SKIP_WITHOUT_POSIX_OPENER();
+    GTEST_SKIP() << "the Windows shell answers once the opener has started, never when it ends, "
+                    "and refuses only without starting one: no opener's answer comes later";
 #else
     const std::string hold = root_ + "/hold";
     ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
-    SetOpener(3, "read line < '" + hold + "'");  // then: no handler
+    opener_->RefusesAfter("read line < '" + hold + "'");
     LinkDialog dialog;
     dialog.m_link.SetLinkUrl(kUrl);
     Run(dialog, [&] {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "opener_stand_in.h"
 #include "about_dlg.h"
@@ -39,10 +40,6 @@ namespace fs = std::filesystem;
 namespace ft = FrameworkTest;
 
 namespace {
-
-void SetPath(const std::string& value) {
-    SetEnv("PATH", value);
-}
 
 std::string g_hookTitle;
 
@@ -524,35 +521,17 @@ protected:
         fs::create_directories(m_dir);
     }
     void TearDown() override {
-        SetPath(m_oldPath);
+        m_opener.reset();
         fs::remove_all(m_dir);
         MainDlgTest::TearDown();
     }
 
-    // Puts a stand-in for the desktop's opener alone on PATH; it appends each
-    // target it is given, one per line, to the file it returns.
-    fs::path UseStandInOpener() {
-        const fs::path bin = m_dir / "bin";
-        fs::create_directories(bin);
-        const fs::path opened = m_dir / "opened";
-        {
-            std::ofstream script(bin / "xdg-open");
-            script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-        }
-        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-        SetPath(bin.string());
-        return opened;
-    }
-    // Nothing to open anything with.
-    void UseEmptyPath() { SetPath((m_dir / "empty").string()); }
-
-    static std::string Contents(const fs::path& path) {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    // Puts a stand-in in the place of the desktop's opener; it notes each target it is
+    // given, one per line (opener_stand_in.h).
+    OpenerStandIn& UseStandInOpener() { return m_opener.emplace(m_dir); }
 
     fs::path m_dir;
-    const std::string m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    std::optional<OpenerStandIn> m_opener;
 };
 
 TEST_F(PointFileDlgTest, SaveWritesTheFileThatLoadBringsBack) {
@@ -885,20 +864,19 @@ TEST_F(MainDlgTest, KeysThatDoNotWorkFullyAreToldAtStartUp) {
 }
 
 // F1 opens the help that ships beside the program with the desktop's opener
-// (a stand-in here, first on PATH, that notes what it was given).
+// (a stand-in here, that notes what it was given).
 TEST_F(PointFileDlgTest, HelpKeyOpensTheShippedHelpOrSaysItCannot) {
-    SKIP_WITHOUT_POSIX_OPENER();
-    const fs::path opened = UseStandInOpener();
+    OpenerStandIn& opener = UseStandInOpener();
     const std::string expected = std::string(AfxGetApp()->m_pszHelpFilePath) + "\n";
     RunWindow([&](CMainDlg&) {
         ft::PressKey(VK_F1);
-        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == expected; }));
+        EXPECT_TRUE(ft::PumpUntil([&] { return opener.Log() == expected; }));
     });
     EXPECT_EQ(fs::path(AfxGetApp()->m_pszHelpFilePath).filename(),
               std::string(AfxGetAppName()) + ".html");
     EXPECT_TRUE(Boxes().empty());
 
-    UseEmptyPath();
+    opener.Missing();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg&) {
         ft::PressKey(VK_F1);
@@ -921,8 +899,7 @@ bool ColumnShows(CWnd* control, COLORREF colour) {
 }
 
 TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
-    SKIP_WITHOUT_POSIX_OPENER();
-    const fs::path opened = UseStandInOpener();
+    OpenerStandIn& opener = UseStandInOpener();
     RunWindow([&](CMainDlg& dlg) {
         CWnd* link = dlg.GetDlgItem(IDC_WEB_LINK);
         CString label;
@@ -937,12 +914,12 @@ TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
         ft::Mouse(link, WM_LBUTTONUP, CPoint(2, 2));
         // Once, on the button-down.
         const std::string once = std::string(kProductUrl) + "\n";
-        EXPECT_TRUE(ft::PumpUntil([&] { return Contents(opened) == once; }));
+        EXPECT_TRUE(ft::PumpUntil([&] { return opener.Log() == once; }));
     });
     EXPECT_TRUE(Boxes().empty());
 
     // Nothing to open it with: a beep and the reason, once the answer has come.
-    UseEmptyPath();
+    opener.Missing();
     ft::QueueMessageBoxAnswer(IDOK);
     RunWindow([&](CMainDlg& dlg) {
         ft::Mouse(dlg.GetDlgItem(IDC_WEB_LINK), WM_LBUTTONDOWN, CPoint(2, 2));

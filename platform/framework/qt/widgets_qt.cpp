@@ -123,6 +123,26 @@ protected:
     void nextCheckState() override {
         if (automatic_) setChecked(true);
     }
+    // As the program's Windows controls do: setting a radio button's check state, changed or
+    // not, makes it a tab stop when checked and none when not, and an automatic one set
+    // checked sets the rest of its group unchecked. So Tab reaches a group at its checked
+    // button.
+    void checkStateSet() override {
+        QtWindow* h = OwnWindow(this);
+        if (h == nullptr) return;
+        h->style = isChecked() ? (h->style | WS_TABSTOP) : (h->style & ~WS_TABSTOP);
+        setFocusPolicy(isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        if (!isChecked() || !automatic_ || h->parent == nullptr) return;
+        for (framework::WindowEntry* entry : h->parent->children) {
+            QtWindow* other = AsQt(entry);
+            if (other == h || other->kind != WindowKind::RadioButton ||
+                other->radioGroup != h->radioGroup) {
+                continue;
+            }
+            auto* radio = dynamic_cast<RadioWidget*>(other->widget.data());
+            if (radio != nullptr && radio->automatic_) radio->setChecked(false);
+        }
+    }
 
 private:
     bool automatic_;

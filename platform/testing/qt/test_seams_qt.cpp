@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
@@ -19,15 +20,26 @@
 #include <map>
 
 #include "dialog.h"
-#include "qt_internal.h"
+#include "qt/testing_access_qt.h"
 #include "seam_state.h"
 #include "testing_internal.h"
 #include "timers.h"
 #include "test_seams.h"
 
-using namespace qtb;
+using qt_testing::BorderOf;
+using qt_testing::WidgetOf;
 
 namespace {
+
+QString ToQt(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+std::string FromQt(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+COLORREF ToColorRef(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 // Counts the paint events of our windows' own widgets (those the backend turns into
 // WM_PAINT), by window.
@@ -38,7 +50,7 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::Paint && object->isWidgetType()) {
-            if (const QtWindow* w = OwnWindow(static_cast<QWidget*>(object))) ++paints[w->hwnd];
+            if (HWND hwnd = qt_testing::OwnWindowOf(static_cast<QWidget*>(object))) ++paints[hwnd];
         }
         return false;
     }
@@ -101,7 +113,7 @@ QWidget* KeyTarget() {
 void SendKey(QEvent::Type type, UINT vk, unsigned modifiers, bool autoRepeat) {
     QWidget* target = KeyTarget();
     if (target == nullptr) return;
-    int key = QtKeyFromVirtualKey(vk);
+    int key = qt_testing::QtKeyOf(vk);
     if (key == Qt::Key_Tab && (modifiers & FrameworkTest::ModShift)) key = Qt::Key_Backtab;
     QKeyEvent event(type, key, QtModifiers(modifiers), KeyText(vk, modifiers), autoRepeat);
     QApplication::sendEvent(target, &event);
@@ -163,7 +175,7 @@ void KeyUp(UINT vk, unsigned modifiers) {
 void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     QWidget* widget = WidgetOf(pWnd);
     if (widget == nullptr) return;
-    const int border = BorderOf(WindowOf(pWnd));
+    const int border = BorderOf(pWnd);
     const QPoint global =
         widget->mapToGlobal(QPoint(clientPoint.x + border, clientPoint.y + border));
     // The backend hands it on to the window holding the capture, if any.
@@ -207,13 +219,14 @@ void CloseBox(CWnd* pWnd) {
 }
 
 bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
-    QtWindow* h = WindowOf(pWnd);
-    if (h == nullptr || !h->widget) return false;
-    if (!h->openMenu) ShowSystemMenu(h, h->widget->mapToGlobal(QPoint(0, 0)));
-    if (!h->openMenu) return false;
+    QWidget* widget = WidgetOf(pWnd);
+    if (widget == nullptr) return false;
+    qt_testing::ShowSystemMenu(pWnd);
+    QPointer<QMenu> menu = qt_testing::OpenSystemMenu(pWnd);
+    if (!menu) return false;
     QAction* chosen = nullptr;
-    const auto& items = EnsureSystemMenu(h)->Items();
-    const auto actions = h->openMenu->actions();
+    const auto& items = pWnd->GetSystemMenu(FALSE)->Items();
+    const auto actions = menu->actions();
     for (int i = 0; i < actions.size() && i < static_cast<int>(items.size()); ++i) {
         if (!(items[static_cast<size_t>(i)].flags & MF_SEPARATOR) &&
             items[static_cast<size_t>(i)].id == id) {
@@ -221,8 +234,7 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
         }
     }
     if (chosen == nullptr || !chosen->isEnabled()) return false;
-    QPointer<QMenu> menu = h->openMenu;
-    QPointer<QWidget> window = h->widget;
+    QPointer<QWidget> window = widget;
     chosen->trigger();
     if (menu) menu->close();
     // The command is posted: the events posted meanwhile deliver it.
@@ -234,8 +246,8 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
 }
 
 bool IsSystemMenuOpen(CWnd* pWnd) {
-    const QtWindow* h = WindowOf(pWnd);
-    return h != nullptr && h->openMenu && h->openMenu->isVisible();
+    const QMenu* menu = qt_testing::OpenSystemMenu(pWnd);
+    return menu != nullptr && menu->isVisible();
 }
 
 int PaintCount(const CWnd* pWnd) {
@@ -246,11 +258,7 @@ int PaintCount(const CWnd* pWnd) {
 }
 
 std::vector<CWnd*> Children(const CWnd* pWnd) {
-    std::vector<CWnd*> children;
-    if (const QtWindow* h = WindowOf(pWnd)) {
-        for (const framework::WindowEntry* child : h->children) children.push_back(child->wnd);
-    }
-    return children;
+    return qt_testing::ChildrenOf(pWnd);
 }
 
 bool ShowsHandCursor(const CWnd* pWnd) {
@@ -269,7 +277,7 @@ Picture Snapshot(CWnd* pWnd) {
     if (widget == nullptr) return picture;
     CRect client;
     pWnd->GetClientRect(&client);
-    const int border = BorderOf(WindowOf(pWnd));
+    const int border = BorderOf(pWnd);
     QWidget* window = widget->window();
     const QPoint at = widget->mapTo(window, QPoint(border, border));
     const QImage image =

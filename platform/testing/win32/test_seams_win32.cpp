@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "beep_recorder.h"
 #include "dialog.h"
 #include "framework_rules.h"
 #include "seam_state.h"
@@ -291,6 +292,7 @@ int WithApplication(int, char**, const std::function<int()>& run) {
 void Reset() {
     testing_internal::ResetPortableSeams();
     InstallWindowHooks();
+    testing_internal::RecordBeeps();
     UseRealTimerClock();
     UseManualTimers(false);
     Win32SeamState& s = Seams();
