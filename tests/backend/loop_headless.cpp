@@ -1,0 +1,297 @@
+// Dialogs from their templates, the modal loop and the event loop: posted messages and
+// tasks in the order they were posted, the timers' wake-up on the monotonic clock, and
+// paints of what was made invalid. Queued messages pass pre-translation before dispatch.
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "backend.h"
+#include "framework_events.h"
+#include "framework_rules.h"
+#include "headless_internal.h"
+#include "seam_state.h"
+#include "timers.h"
+
+namespace headless {
+namespace {
+
+// Dialog fonts are sized for 96 dots per inch, as the templates were laid out.
+constexpr int kTemplateDpi = 96;
+// The frame the backend gives a dialog with a caption.
+constexpr int kFrameBorder = 3;
+constexpr int kCaptionHeight = 20;
+
+std::int64_t SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+LOGFONT TemplateLogFont(const DialogTemplate& t) {
+    const TemplateFont font = FontOfTemplate(t);
+    LOGFONT lf{};
+    lf.lfHeight = -MulDiv(font.points, kTemplateDpi, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(lf.lfFaceName, font.face.c_str(), sizeof(lf.lfFaceName) - 1);
+    return lf;
+}
+
+WindowKind KindOf(const ControlTemplate& c) {
+    constexpr DWORD kButtonType = 0x0F;
+    switch (c.cls) {
+        case ControlClass::Button:
+            switch (c.style & kButtonType) {
+                case BS_GROUPBOX:
+                    return WindowKind::GroupBox;
+                case 2:
+                case BS_AUTOCHECKBOX:
+                    return WindowKind::CheckBox;
+                case 4:
+                case BS_AUTORADIOBUTTON:
+                    return WindowKind::RadioButton;
+                default:
+                    return WindowKind::PushButton;
+            }
+        case ControlClass::Edit:
+            return WindowKind::Edit;
+        case ControlClass::ListBox:
+            return WindowKind::ListBox;
+        case ControlClass::Static:
+        default:
+            return WindowKind::Static;
+    }
+}
+
+std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
+    switch (kind) {
+        case WindowKind::PushButton:
+        case WindowKind::CheckBox:
+        case WindowKind::RadioButton:
+        case WindowKind::GroupBox:
+            return std::make_unique<CButton>();
+        case WindowKind::Edit:
+            return std::make_unique<CEdit>();
+        case WindowKind::ListBox:
+            return std::make_unique<CListBox>();
+        default:
+            return std::make_unique<CStatic>();
+    }
+}
+
+void AddControl(Window* dialog, const ControlTemplate& c, DialogBaseUnits base, int groupStart) {
+    const HWND dialogHwnd = dialog->hwnd;
+    Window* w = NewWindow(KindOf(c));
+    dialog = Live(dialogHwnd);
+    w->parent = dialogHwnd;
+    w->id = c.id;
+    w->style = (c.style | WS_CHILD) & ~(WS_VISIBLE | WS_DISABLED);
+    w->visible = true;
+    w->enabled = (c.style & WS_DISABLED) == 0;
+    w->radioGroup = groupStart;
+    w->font = dialog->font;
+    w->rect = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+    w->border = (c.style & WS_BORDER) ? 1 : 0;
+    if (const std::optional<unsigned> icon = IconOfControl(c)) {
+        w->iconBig = AfxLoadIcon(*icon);
+        w->rect.right = w->rect.left + 32;
+        w->rect.bottom = w->rect.top + 32;
+    } else {
+        w->text = c.text;
+    }
+    w->own = OwnObjectFor(w->kind);
+    w->own->m_hWnd = w->hwnd;
+    w->wnd = w->own.get();
+    w->invalid = true;
+    dialog->children.push_back(w->hwnd);
+}
+
+// Anything to serve now: a posted message or task, a due wake-up, an invalid shown window.
+bool PaintOne() {
+    for (HWND h : State().order) {
+        Window* w = Live(h);
+        if (w != nullptr && w->invalid && w->kind != WindowKind::ToolTip && Shown(w)) {
+            PaintNow(h);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Live(hwnd);
+    if (w == nullptr || w->wnd == nullptr) return 0;
+    Backend& b = State();
+    ++b.dispatchDepth;
+    const LRESULT result = w->wnd->WindowProc(message, wParam, lParam);
+    --b.dispatchDepth;
+    return result;
+}
+
+bool PreTranslate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Live(hwnd) == nullptr) return true;
+    Backend& b = State();
+    MSG msg{hwnd,
+            message,
+            wParam,
+            lParam,
+            static_cast<DWORD>(SteadyNow() / 1000000),
+            POINT{b.pointer.x, b.pointer.y}};
+    ++b.dispatchDepth;
+    bool consumed = false;
+    // From the target up to its dialog. A live window's parents are live.
+    for (HWND x = hwnd; x != nullptr;) {
+        Window* xw = Live(x);
+        if (xw == nullptr || (xw->wnd != nullptr && xw->wnd->PreTranslateMessage(&msg)) ||
+            Live(hwnd) == nullptr) {
+            consumed = true;
+            break;
+        }
+        xw = Live(x);
+        x = (xw != nullptr && (xw->style & WS_CHILD) != 0) ? xw->parent : nullptr;
+    }
+    --b.dispatchDepth;
+    return consumed;
+}
+
+bool DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (PreTranslate(hwnd, message, wParam, lParam)) return true;
+    Send(hwnd, message, wParam, lParam);
+    return false;
+}
+
+void PaintNow(HWND hwnd) {
+    Window* w = Live(hwnd);
+    if (w == nullptr) return;
+    w->invalid = false;
+    ++w->paints;
+    Backend& b = State();
+    ++b.paintDepth;
+    DeliverQueued(hwnd, WM_PAINT, 0, 0);
+    --b.paintDepth;
+}
+
+bool ServeOnce() {
+    Backend& b = State();
+    FreeRetired();
+    bool ran = false;
+    // What is queued now; what these post waits for the next round.
+    for (size_t n = b.queue.size(); n > 0 && !b.queue.empty(); --n) {
+        const Posted next = b.queue.front();
+        b.queue.pop_front();
+        ran = true;
+        if (next.hwnd == nullptr) {
+            framework::RunPostedTask();
+        } else {
+            DeliverQueued(next.hwnd, next.message, next.wParam, next.lParam);
+        }
+    }
+    if (b.wakeAt && SteadyNow() >= *b.wakeAt) {
+        b.wakeAt.reset();
+        framework::ServeDueTimers();
+        ran = true;
+    }
+    while (PaintOne()) ran = true;
+    FreeRetired();
+    return ran;
+}
+
+void ServeUntil(const std::function<bool()>& done) {
+    Backend& b = State();
+    while (!done()) {
+        if (ServeOnce()) continue;
+        // Nothing due: sleep towards the next deadline, a millisecond at most, so that a
+        // condition another part of the test waits for is looked at again soon.
+        std::int64_t wait = 1000000;
+        if (b.wakeAt) wait = std::max<std::int64_t>(0, std::min(wait, *b.wakeAt - SteadyNow()));
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    }
+}
+
+}  // namespace headless
+
+using namespace headless;
+
+namespace backend {
+
+bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
+    Window* h = NewWindow(WindowKind::Dialog);
+    h->wnd = &dialog;
+    h->permanent = true;
+    h->parent = owner != nullptr && Of(owner) != nullptr ? owner->m_hWnd : nullptr;
+    h->style = t.style & ~(WS_VISIBLE | WS_DISABLED);
+    h->exStyle = t.exStyle;
+    // Above an always-on-top owner, so in its band too.
+    if (framework::InTopmostBand(owner)) h->exStyle |= WS_EX_TOPMOST;
+    h->text = t.caption;
+    dialog.m_hWnd = h->hwnd;
+
+    h->font = MakeFont(TemplateLogFont(t));
+    const LOGFONT& lf = h->font->logFont;
+    const DialogBaseUnits base = BaseUnitsFromFont(52 * CharWidth(lf), LineHeight(lf));
+    const CRect client = DialogUnitsToPixels(CRect(0, 0, t.cx, t.cy), base);
+    if (t.style & WS_CAPTION) {
+        h->border = kFrameBorder;
+        h->caption = kCaptionHeight;
+    }
+    h->rect = CRect(0, 0, client.Width() + 2 * h->border,
+                    client.Height() + 2 * h->border + h->caption);
+    if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
+    const HWND hwnd = h->hwnd;
+    for (size_t i = 0; i < t.controls.size(); ++i)
+        AddControl(Live(hwnd), t.controls[i], base, GroupStartOf(t.controls, i));
+    return true;
+}
+
+void CentreDialog(CDialog& dialog, CWnd* owner) {
+    Window* w = Of(&dialog);
+    if (w == nullptr) return;
+    const CRect work = WorkArea();
+    const Window* o = Of(owner);
+    const CRect around = (o != nullptr && Shown(o) && !o->minimized) ? o->rect : work;
+    const CPoint origin = CentredOrigin(w->rect.Size(), around, work);
+    w->rect.OffsetRect(origin.x - w->rect.left, origin.y - w->rect.top);
+}
+
+void RunModalLoop(CDialog& dialog) {
+    const HWND hwnd = dialog.m_hWnd;
+    Window* w = Live(hwnd);
+    if (w == nullptr) return;
+    w->visible = true;
+    Invalidate(w);
+    // Shown means active: the focus comes into the dialog if it is elsewhere.
+    Window* focus = Live(State().focus);
+    if (focus == nullptr || TopLevelOf(focus) != w) MoveFocus(hwnd);
+    if (std::function<void(CDialog&)> action = seams::TakeModalAction()) {
+        CDialog* target = &dialog;
+        PostTask([action, target, hwnd] {
+            if (WndOf(hwnd) == target && target->IsModalRunning()) action(*target);
+        });
+    }
+    ServeUntil([&dialog, hwnd] { return !dialog.IsModalRunning() || Live(hwnd) == nullptr; });
+}
+
+// The loop looks at the dialog after every event it serves.
+void EndModalLoop(CDialog&) {}
+
+void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    headless::DeliverQueued(hwnd, message, wParam, lParam);
+}
+
+bool IsPainting() {
+    return State().paintDepth > 0;
+}
+
+bool WakeAt(std::optional<std::int64_t> deadlineNs) {
+    State().wakeAt = deadlineNs;
+    return true;
+}
+
+bool WakeForTask() {
+    State().queue.push_back(Posted{nullptr, 0, 0, 0});
+    return true;
+}
+
+}  // namespace backend
