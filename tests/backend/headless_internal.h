@@ -128,6 +128,12 @@ struct ShownFiles {
     bool cancelled = false;
 };
 
+struct FdWatchEntry {
+    int fd;
+    std::function<void()> onReadable;
+    bool alive;
+};
+
 // The backend's one state object.
 struct Backend {
     std::uintptr_t lastSerial = 0;
@@ -146,6 +152,7 @@ struct Backend {
     HWND cursorTarget = nullptr;  // the window a WM_SETCURSOR being handled is for
 
     std::deque<Posted> queue;
+    std::vector<std::shared_ptr<FdWatchEntry>> watches;  // framework::WatchReadable
     std::optional<std::int64_t> wakeAt;  // backend::WakeAt's deadline
     int paintDepth = 0;
 
@@ -209,10 +216,15 @@ bool ServeOnce();
 // Serves events until `done` answers true; waits for the next deadline when nothing is due.
 void ServeUntil(const std::function<bool()>& done);
 void FreeRetired();
+// Calls the watches whose descriptors can be read, waiting up to `timeoutMs` for one; true
+// when any was called.
+bool ServeWatches(int timeoutMs);
 
 // The system menu of a dialog, made with its default items on first use.
 CMenu* EnsureSystemMenu(Window* w);
 // Paints the window now: WM_PAINT through pre-translation to its procedure.
 void PaintNow(HWND hwnd);
+// Paints every shown window that is invalid; true when there was one.
+bool PaintInvalid();
 
 }  // namespace headless

@@ -173,6 +173,12 @@ void PaintNow(HWND hwnd) {
     --b.paintDepth;
 }
 
+bool PaintInvalid() {
+    bool painted = false;
+    while (PaintOne()) painted = true;
+    return painted;
+}
+
 bool ServeOnce() {
     Backend& b = State();
     FreeRetired();
@@ -188,12 +194,13 @@ bool ServeOnce() {
             DeliverQueued(next.hwnd, next.message, next.wParam, next.lParam);
         }
     }
+    if (ServeWatches(0)) ran = true;
     if (b.wakeAt && SteadyNow() >= *b.wakeAt) {
         b.wakeAt.reset();
         framework::ServeDueTimers();
         ran = true;
     }
-    while (PaintOne()) ran = true;
+    if (PaintInvalid()) ran = true;
     FreeRetired();
     return ran;
 }
@@ -206,7 +213,11 @@ void ServeUntil(const std::function<bool()>& done) {
         // condition another part of the test waits for is looked at again soon.
         std::int64_t wait = 1000000;
         if (b.wakeAt) wait = std::max<std::int64_t>(0, std::min(wait, *b.wakeAt - SteadyNow()));
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+        if (!b.watches.empty()) {
+            ServeWatches(wait > 0 ? 1 : 0);  // a watched descriptor wakes the loop
+        } else if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+        }
     }
 }
 

@@ -97,9 +97,13 @@ HWND HitAndCursor(HWND hwnd, UINT message, CPoint screen) {
 
 namespace testing_internal {
 
-// A dialog is shown and active as soon as its modal loop runs.
+// A dialog is active as soon as its modal loop runs; it is up, as a user meets it, once
+// what waits to be painted is painted.
 std::function<void(CDialog&)> WhenShown(std::function<void(CDialog&)> action) {
-    return action;
+    return [action = std::move(action)](CDialog& dialog) {
+        PaintInvalid();
+        if (Of(&dialog) != nullptr) action(dialog);
+    };
 }
 
 }  // namespace testing_internal

@@ -391,9 +391,16 @@ void CWnd::InvalidateRect(LPCRECT, BOOL) {
     headless::Invalidate(Of(this));
 }
 
+// The window's paint includes its controls', as a frame's does.
 void CWnd::UpdateWindow() {
     Window* w = Of(this);
-    if (w != nullptr && w->invalid && Shown(w)) PaintNow(m_hWnd);
+    if (w == nullptr || !Shown(w)) return;
+    const std::vector<HWND> controls = w->children;
+    if (w->invalid) PaintNow(m_hWnd);
+    for (HWND c : controls) {
+        Window* control = Live(c);
+        if (control != nullptr && control->invalid && Shown(control)) PaintNow(c);
+    }
 }
 
 CDC* CWnd::GetDC() {

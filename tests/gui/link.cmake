@@ -15,12 +15,6 @@ endif()
 # The same cases on the headless recording backend (tests/backend), with the link control
 # built a second time over it; no display, so in the unit group.
 if(TARGET vantrel_testing_headless)
-  get_target_property(_link_sources vantrel_link SOURCES)
-  get_target_property(_link_dir vantrel_link SOURCE_DIR)
-  list(TRANSFORM _link_sources PREPEND ${_link_dir}/)
-  add_library(vantrel_link_headless STATIC ${_link_sources})
-  target_include_directories(vantrel_link_headless PUBLIC ${_link_dir})
-  target_link_libraries(vantrel_link_headless PUBLIC vantrel_launch vantrel_framework_headless)
   vantrel_test(NAME link_gui_headless LABEL unit
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_control_test.cpp
     LIBS vantrel_link_headless vantrel_testing_headless)
