@@ -4,7 +4,7 @@
 //
 // Besides the functions below, a backend defines:
 //  - the CWnd members grouped under "Supplied by the backend" in wnd.h, and
-//    ReleaseCapture, IsWindow and GetKeyState there (on Windows the system's);
+//    ReleaseCapture and GetKeyState there (on Windows the system's);
 //  - every CFont and CDC member without a body in gdi.h, and GetStockObject,
 //    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
 //    but LoadStandardHandCursor are the system's), and MulDiv (wintypes.h);
@@ -16,9 +16,12 @@
 // LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT) and WM_SETTEXT, WM_SETFONT,
 // WM_SETICON, WM_NCHITTEST, WM_SETCURSOR, WM_SYSKEYDOWN and WM_SYSCOMMAND.
 //
-// A window handle (HWND) is never reused while the program runs, so a call
-// deferred with a destroyed window's handle finds no window (IsWindow FALSE,
-// CWnd::FromHandle null), whatever windows were made meanwhile.
+// Which window a handle names is the framework's (window_registry.h): a
+// backend adds each window it makes there, with its own record derived from
+// framework::WindowEntry. A window handle (HWND) is never reused while the
+// program runs, so a call deferred with a destroyed window's handle finds no
+// window (IsWindow FALSE, CWnd::FromHandle null), whatever windows were made
+// meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +36,9 @@ class CWnd;
 class CDialog;
 class CFileDialog;
 struct DialogTemplate;
+namespace framework {
+struct WindowEntry;
+}
 
 namespace backend {
 
@@ -64,6 +70,9 @@ std::string ExecutablePath();
 
 // Runs a message through pre-translation and dispatch now, as if it came out of the queue.
 void DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Destroys the native window of a registry entry; the framework has destroyed its dependents,
+// killed its timers, released its capture and detached its objects, and drops it afterwards.
+void DestroyNativeWindow(framework::WindowEntry& entry);
 // Enables or disables the window itself; CWnd::EnableWindow has moved the focus and capture.
 void SetWindowEnabled(CWnd& wnd, bool enabled);
 

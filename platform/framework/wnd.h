@@ -86,8 +86,7 @@ public:
     // Stops the timer; FALSE when there is no such timer.
     BOOL KillTimer(UINT_PTR nIDEvent);
 
-    // --- Supplied by the backend ---------------------------------------------
-    // Every member below is defined by the window backend (qt/ or win32/).
+    // --- Portable, over the window registry (window_registry.cpp) --------------
 
     CWnd();            // no window yet
     ~CWnd() override;  // destroys a window this object attached itself to
@@ -101,14 +100,22 @@ public:
     // Destroys the window with its controls and the windows it owns.
     BOOL DestroyWindow();
 
-    // The control with that id; null when there is none.
+    // The control with that id (the first in template order); null when there is none.
     CWnd* GetDlgItem(int nID) const;
     // A control's id from its template; 0 for a dialog.
     int GetDlgCtrlID() const;
     // A control's dialog; a dialog's or tooltip's owner.
     CWnd* GetParent() const;
-    // The dialog a window belongs to (itself for a dialog).
+    // The dialog a control belongs to; itself for a dialog or tooltip.
     CWnd* GetTopLevelParent() const;
+
+    // Our own top-level windows by whole title, letter case disregarded
+    // (ASCII). The class name is not looked at.
+    static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
+
+    // --- Supplied by the backend ---------------------------------------------
+    // Every member below is defined by the window backend (qt/ or win32/).
+
     DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
     DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band
 
@@ -181,9 +188,6 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-    // Our own top-level windows by whole title, letter case disregarded
-    // (ASCII). The class name is not looked at.
-    static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
     // Native (X11) window id of the window, 0 if none.
     std::uintptr_t GetNativeWindowId() const;
     // The reverse, for our own top-level windows.
@@ -228,12 +232,13 @@ private:
 };
 
 #ifndef _WIN32
+// Whether the window exists (portable, window_registry.cpp; on Windows the
+// system's). A handle is never reused, so a destroyed window's handle stays
+// FALSE after other windows are made.
+BOOL IsWindow(HWND hWnd);
 // Supplied by the backend, like the members above; on Windows the system's:
 // Releases the mouse capture, whoever holds it.
 BOOL ReleaseCapture();
-// Whether the window exists. A handle is never reused, so a destroyed
-// window's handle stays FALSE after other windows are made.
-BOOL IsWindow(HWND hWnd);
 // Key state at the time of the message being handled: the high bit (a
 // negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
 SHORT GetKeyState(int nVirtKey);

@@ -6,6 +6,7 @@
 #include "framework_events.h"
 #include "seam_state.h"
 #include "styles.h"
+#include "window_registry.h"
 #include "wnd.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -14,11 +15,6 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
 namespace {
-
-std::uint64_t& ContentSerial() {
-    static std::uint64_t serial = 0;
-    return serial;
-}
 
 // Whether the message may change what data exchange reads from a control. Every such change
 // passes through a window procedure, on every backend: the program's text and check state
@@ -39,18 +35,21 @@ bool ChangesControlContent(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 std::uint64_t AfxControlContentSerial() {
-    return ContentSerial();
+    return framework::ContentSerial();
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // Counted before the handlers run: a click's handler may read the box it was told of.
-    if (ChangesControlContent(message, wParam, lParam)) ++ContentSerial();
+    if (ChangesControlContent(message, wParam, lParam)) framework::NoteContentChange();
     const AFX_MSGCALL call{message, wParam, lParam};
     const AFX_MSGCALL* outer = m_pCurrentMsg;
     m_pCurrentMsg = &call;
+    // A handler may destroy this window: its object stays until the procedures are done.
+    framework::EnterWindowProcedure();
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result))
         result = DefWindowProc(message, wParam, lParam);
+    framework::LeaveWindowProcedure();
     m_pCurrentMsg = outer;
     return result;
 }

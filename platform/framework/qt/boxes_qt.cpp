@@ -137,12 +137,8 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd* owner, std::string* path) {
 }
 
 bool CreateToolTipWindow(CWnd& tooltip, CWnd* owner) {
-    QtWindow* h = NewWindow(WindowKind::ToolTip);
-    h->wnd = &tooltip;
-    h->permanent = true;
-    h->parent = WindowOf(owner);
-    h->style = WS_POPUP;
-    tooltip.m_hWnd = h->hwnd;
+    framework::AddWindow(std::make_unique<QtWindow>(), WindowKind::ToolTip, tooltip,
+                         framework::WindowOf(owner), WS_POPUP, 0);
     return true;
 }
 

@@ -31,22 +31,6 @@ LOGFONT TemplateLogFont(const DialogTemplate& t) {
     return lf;
 }
 
-std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
-    switch (kind) {
-        case WindowKind::PushButton:
-        case WindowKind::CheckBox:
-        case WindowKind::RadioButton:
-        case WindowKind::GroupBox:
-            return std::make_unique<CButton>();
-        case WindowKind::Edit:
-            return std::make_unique<CEdit>();
-        case WindowKind::ListBox:
-            return std::make_unique<CListBox>();
-        default:
-            return std::make_unique<CStatic>();
-    }
-}
-
 // Qt's right and bottom are the last pixels inside; ours are the first outside.
 CRect ToCRect(const QRect& r) {
     return CRect(CPoint(r.x(), r.y()), CSize(r.width(), r.height()));
@@ -63,12 +47,13 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
 void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnits& base) {
     QWidget* widget = CreateDialogWidget(h);
     h->widget = widget;
-    Qt::WindowFlags flags = (h->parent != nullptr ? Qt::Dialog : Qt::Window) |
+    const QtWindow* owner = AsQt(h->parent);
+    Qt::WindowFlags flags = (owner != nullptr ? Qt::Dialog : Qt::Window) |
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // Above an always-on-top owner, so in its band too.
     if ((t.exStyle & WS_EX_TOPMOST) ||
-        framework::InTopmostBand(h->parent != nullptr ? h->parent->wnd : nullptr)) {
+        framework::InTopmostBand(owner != nullptr ? owner->wnd : nullptr)) {
         flags |= Qt::WindowStaysOnTopHint;
         h->exStyle |= WS_EX_TOPMOST;
     }
@@ -77,9 +62,9 @@ void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnit
     widget->setFont(h->font->font);
     const CRect client = DialogUnitsToPixels(CRect(0, 0, t.cx, t.cy), base);
     widget->setFixedSize(client.Width(), client.Height());
-    if (h->parent != nullptr && h->parent->widget) {
+    if (owner != nullptr && owner->widget) {
         widget->winId();
-        if (QWindow* ownerWindow = h->parent->widget->window()->windowHandle()) {
+        if (QWindow* ownerWindow = owner->widget->window()->windowHandle()) {
             widget->windowHandle()->setTransientParent(ownerWindow);
         }
     }
@@ -89,10 +74,7 @@ void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnit
 // the framework's own object for it.
 void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnits& base,
                 int groupStart) {
-    QtWindow* ch = NewWindow(WindowKind::Static);
-    ch->parent = dialog;
-    ch->id = c.id;
-    ch->style = c.style | WS_CHILD | WS_VISIBLE;
+    auto* ch = AsQt(&framework::AddControl(std::make_unique<QtWindow>(), *dialog, c));
     ch->font = dialog->font;
     QWidget* cw = CreateControlWidget(ch, c, dialog->widget);
     ch->widget = cw;
@@ -100,10 +82,6 @@ void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnit
     cw->setFont(dialog->font->font);
     const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
     cw->setGeometry(r.left, r.top, r.Width(), r.Height());
-    ch->own = OwnObjectFor(ch->kind);
-    ch->own->m_hWnd = ch->hwnd;
-    ch->wnd = ch->own.get();
-    dialog->children.push_back(ch);
     if (const std::optional<unsigned> icon = IconOfControl(c)) {
         ch->iconBig = AfxLoadIcon(*icon);
         cw->resize(32, 32);
@@ -118,13 +96,9 @@ void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnit
 namespace backend {
 
 bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
-    QtWindow* h = NewWindow(WindowKind::Dialog);
-    h->wnd = &dialog;
-    h->permanent = true;
-    h->parent = WindowOf(owner);
-    h->style = t.style;
-    h->exStyle = t.exStyle;
-    dialog.m_hWnd = h->hwnd;
+    CWnd* ownerTop = owner != nullptr ? owner->GetTopLevelParent() : nullptr;
+    auto* h = AsQt(&framework::AddWindow(std::make_unique<QtWindow>(), WindowKind::Dialog, dialog,
+                                         framework::WindowOf(ownerTop), t.style, t.exStyle));
 
     h->font = MakeFont(TemplateLogFont(t));
     const DialogBaseUnits base = BaseUnitsOf(h->font->font);
@@ -136,8 +110,8 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         AddControl(h, t.controls[i], base, GroupStartOf(t.controls, i));
     }
     // Group boxes lie beneath the controls they frame.
-    for (QtWindow* ch : h->children) {
-        if (ch->kind == WindowKind::GroupBox) ch->widget->lower();
+    for (framework::WindowEntry* ch : h->children) {
+        if (ch->kind == WindowKind::GroupBox) AsQt(ch)->widget->lower();
     }
     PlaceControlsDone(h);
     if (t.style & WS_SYSMENU) EnsureSystemMenu(h);

@@ -24,22 +24,13 @@
 
 #include "dialog_template.h"
 #include "framework.h"
+#include "window_registry.h"
 
 class QEventLoop;
 class QTimer;
 class QSocketNotifier;
 
-enum class WindowKind {
-    Dialog,
-    PushButton,
-    CheckBox,
-    RadioButton,
-    GroupBox,
-    Edit,
-    Static,
-    ListBox,
-    ToolTip
-};
+using framework::WindowKind;
 
 // The Qt event being turned into a message: Default() runs Qt's own handling.
 struct PendingDefault {
@@ -77,30 +68,14 @@ struct DcHandle {
     int bkMode = OPAQUE;
 };
 
-// What stands behind a window handle. The handle (HWND) is not a pointer to
-// this: it is the window's serial number, never reused while the program
-// runs, and is looked up (qtb::Live) wherever a window is reached, so a
-// handle kept past its window's end finds nothing, whatever windows were
-// made since. A QtWindow* is good only until a message handler runs (one may
-// destroy the window): code that sends or delivers a message keeps the HWND
-// and looks the window up again afterwards.
-struct QtWindow {
-    HWND hwnd = nullptr;  // this window's handle
-    WindowKind kind = WindowKind::Static;
+// A window's Qt half: the registry (window_registry.h) holds what every
+// backend shares, this adds the widget and what Qt needs. Looked up by handle
+// (qtb::Live) wherever a window is reached; a QtWindow* is good only until a
+// message handler runs.
+struct QtWindow : framework::WindowEntry {
     QPointer<QWidget> widget;
-    CWnd* wnd = nullptr;        // receives the messages
-    std::unique_ptr<CWnd> own;  // the framework's object, used while nobody subclassed
-    bool permanent = false;     // `wnd` attached itself
-    // A control's dialog; a dialog's or tooltip's owner. Destroying a window
-    // destroys its dependents first, so a live window's parent is live.
-    QtWindow* parent = nullptr;
-    std::vector<QtWindow*> children;  // controls, template order
-    int id = 0;
     int radioGroup = -1;  // radio buttons: index of the control starting the group
-    DWORD style = 0;
-    DWORD exStyle = 0;
     bool topDisabled = false;  // a top-level window's own disabled state
-    bool dying = false;
     std::shared_ptr<FontHandle> font;
     std::unique_ptr<CMenu> systemMenu;
     QPointer<QMenu> openMenu;
@@ -121,10 +96,6 @@ struct QtWindow {
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
 struct BackendState {
     bool applyingText = false;        // ApplyPendingText: the text already reads as it will
-    // Windows: the live ones by handle, and in the order they were made.
-    std::uintptr_t lastSerial = 0;
-    std::unordered_map<HWND, std::unique_ptr<QtWindow>> windows;
-    std::vector<QtWindow*> order;
     std::unordered_map<const QWidget*, HWND> widgetHandles;  // TagWidget, until the window ends
 
     // Routing.
@@ -149,11 +120,6 @@ struct BackendState {
     HCURSOR cursor = nullptr;     // the last SetCursor
     HWND cursorTarget = nullptr;  // the window SetCursor applies to while WM_SETCURSOR is handled
 
-    // The mouse capture: the window that gets our windows' mouse messages.
-    // No pointer grab stands behind it (that would take the pointer from
-    // every other program); it learns that the pointer left from leave events.
-    HWND capture = nullptr;
-
     int argc = 0;  // the application's, which QApplication keeps a reference to
 };
 
@@ -162,28 +128,40 @@ namespace qtb {
 BackendState& Backend();
 
 // Windows.
-QtWindow* NewWindow(WindowKind kind);
+// The Qt half of a registry entry.
+inline QtWindow* AsQt(framework::WindowEntry* w) {
+    return static_cast<QtWindow*>(w);
+}
+inline const QtWindow* AsQt(const framework::WindowEntry* w) {
+    return static_cast<const QtWindow*>(w);
+}
 // The live window of a handle; null for a null or destroyed one.
-QtWindow* Live(HWND hwnd);
-bool IsLive(HWND hwnd);
-const std::vector<QtWindow*>& AllWindows();
+inline QtWindow* Live(HWND hwnd) {
+    return AsQt(framework::LiveWindow(hwnd));
+}
+inline bool IsLive(HWND hwnd) {
+    return framework::LiveWindow(hwnd) != nullptr;
+}
 QtWindow* WindowOfWidget(const QWidget* widget);  // also for a widget inside a control
 QtWindow* OwnWindow(const QWidget* widget);       // the widget's own window only
 void TagWidget(QWidget* widget, HWND hwnd);
-// Destroys the window, its owned windows and controls first.
-void DestroyWindowOf(HWND hwnd);
 // The dialog a window is in: itself, a control's dialog, a tooltip's owner;
 // null when there is none.
 const QtWindow* TopLevelOf(const QtWindow* w);
-// The live window holding the mouse capture; null when none does.
-QtWindow* CaptureHolder();
+// The live window holding the mouse capture; null when none does. No pointer
+// grab stands behind it (that would take the pointer from every other
+// program); it learns that the pointer left from leave events.
+inline QtWindow* CaptureHolder() {
+    return AsQt(framework::CaptureHolder());
+}
 // The border the backend draws inside a control's window rectangle.
 int BorderOf(const QtWindow* w);
 // The window behind an object, its widget, and a window's object; null when
 // there is none.
-QtWindow* WindowOf(const CWnd* wnd);
+inline QtWindow* WindowOf(const CWnd* wnd) {
+    return AsQt(framework::WindowOf(wnd));
+}
 QWidget* WidgetOf(const CWnd* wnd);
-CWnd* WndOf(HWND hwnd);
 
 // Messages.
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -183,7 +183,7 @@ bool RouteFrameEvent(QtWindow* w, QEvent* event, bool* result) {
 }  // namespace
 
 const QtWindow* TopLevelOf(const QtWindow* w) {
-    while (w != nullptr && w->kind != WindowKind::Dialog) w = w->parent;
+    while (w != nullptr && w->kind != WindowKind::Dialog) w = AsQt(w->parent);
     return w;
 }
 
@@ -219,6 +219,7 @@ bool DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 
 bool RouteEvent(HWND hwnd, QWidget* widget, QEvent* event, const std::function<bool()>& qtDefault,
                 bool* result) {
+    framework::FreeRetiredObjects();
     QtWindow* w = Live(hwnd);
     if (w == nullptr || w->wnd == nullptr) return false;
     if (event->type() == PostedMessageType()) {
@@ -259,10 +260,6 @@ bool RouteEvent(HWND hwnd, QWidget* widget, QEvent* event, const std::function<b
         default:
             return false;
     }
-}
-
-QtWindow* CaptureHolder() {
-    return Live(Backend().capture);
 }
 
 QEvent::Type PostedMessageType() {

@@ -74,7 +74,7 @@ protected:
             }
             // The edits' waiting texts are laid out now, and painted in this pass.
             if (QtWindow* h = OwnWindow(this)) {
-                for (QtWindow* child : h->children) ApplyPendingText(child);
+                for (framework::WindowEntry* child : h->children) ApplyPendingText(AsQt(child));
             }
         }
         return Routed<QWidget>::event(e);
@@ -393,7 +393,8 @@ void SendClicked(QAbstractButton* button) {
     QtWindow* h = OwnWindow(button);
     if (h == nullptr) return;
     if (h->kind == WindowKind::RadioButton && button->isChecked() && h->parent != nullptr) {
-        for (QtWindow* other : h->parent->children) {
+        for (framework::WindowEntry* e : h->parent->children) {
+            const QtWindow* other = AsQt(e);
             if (other != h && other->kind == WindowKind::RadioButton &&
                 other->radioGroup == h->radioGroup) {
                 if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
@@ -413,19 +414,15 @@ QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
     const DWORD type = style & kButtonTypeMask;
     QWidget* widget = nullptr;
     if (type == BS_GROUPBOX) {
-        h->kind = WindowKind::GroupBox;
         auto* box = new GroupBoxWidget(parent);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
     }
     if (type == 2 || type == BS_AUTOCHECKBOX) {
-        h->kind = WindowKind::CheckBox;
         widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
     } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
-        h->kind = WindowKind::RadioButton;
         widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
     } else {
-        h->kind = WindowKind::PushButton;
         auto* button = new PushButtonWidget(parent);
         button->setAutoDefault(false);
         button->setDefault(type == BS_DEFPUSHBUTTON);
@@ -479,7 +476,7 @@ T* As(const QtWindow* h) {
 }  // namespace
 
 QWidget* CreateDialogWidget(QtWindow* h) {
-    auto* widget = new DialogWidget();  // owned by the window: deleted in DestroyWindowOf
+    auto* widget = new DialogWidget();  // owned by the window: deleted in DestroyNativeWindow
     TagWidget(widget, h->hwnd);
     widget->setMouseTracking(true);
     return widget;
@@ -492,20 +489,17 @@ QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* par
             widget = MakeButton(h, c.style, parent);
             break;
         case ControlClass::Edit:
-            h->kind = WindowKind::Edit;
-            widget = MakeEdit(c.style, parent);
+                widget = MakeEdit(c.style, parent);
             break;
         case ControlClass::ListBox: {
-            h->kind = WindowKind::ListBox;
-            auto* list = new ListBoxWidget(parent);
+                auto* list = new ListBoxWidget(parent);
             list->viewport()->setMouseTracking(true);
             widget = list;
             break;
         }
         case ControlClass::Static:
         default:
-            h->kind = WindowKind::Static;
-            widget = new StaticWidget(parent);
+                widget = new StaticWidget(parent);
             break;
     }
     TagWidget(widget, h->hwnd);
@@ -555,8 +549,8 @@ void RepaintNewText(QtWindow* h) {
 }  // namespace
 
 void PlaceControlsDone(QtWindow* dialog) {
-    for (QtWindow* ch : dialog->children) {
-        if (auto* edit = dynamic_cast<EditWidget*>(ch->widget.data())) edit->UpdateOpacity();
+    for (framework::WindowEntry* ch : dialog->children) {
+        if (auto* edit = dynamic_cast<EditWidget*>(AsQt(ch)->widget.data())) edit->UpdateOpacity();
     }
 }
 

@@ -123,7 +123,7 @@ CWnd* CWnd::GetFocus() {
 
 CWnd* CWnd::SetCapture() {
     CWnd* previous = GetCapture();
-    if (const QtWindow* h = WindowOf(this)) Backend().capture = h->hwnd;
+    if (const QtWindow* h = WindowOf(this)) framework::SetCaptureHolder(h->hwnd);
     return previous;
 }
 
@@ -133,7 +133,7 @@ CWnd* CWnd::GetCapture() {
 }
 
 BOOL ReleaseCapture() {
-    Backend().capture = nullptr;
+    framework::SetCaptureHolder(nullptr);
     return TRUE;
 }
 

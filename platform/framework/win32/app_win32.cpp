@@ -13,10 +13,7 @@ Backend& State() {
 }
 
 Backend::~Backend() {
-    // The framework's objects of the last windows go without touching them.
-    for (auto& [hwnd, record] : windows) {
-        if (record.own) record.own->m_hWnd = nullptr;
-    }
+    // The framework's objects of the last fonts go without touching them.
     for (auto& [font, object] : fontObjects) object->m_hObject = nullptr;
     if (timerPeriodRaised) timeEndPeriod(1);
 }

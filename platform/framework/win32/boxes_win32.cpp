@@ -74,14 +74,6 @@ void ForgetToolTip(HWND window) {
     if (s.shownToolTip == window) s.shownToolTip = nullptr;
 }
 
-void DestroyToolTipsOf(HWND owner) {
-    std::vector<HWND> going;
-    for (const ToolTip& t : State().toolTips) {
-        if (t.owner == owner) going.push_back(t.window);
-    }
-    for (HWND tip : going) DestroyWindow(tip);
-}
-
 }  // namespace w32
 
 namespace backend {
@@ -132,10 +124,10 @@ bool CreateToolTipWindow(CWnd& tooltip, CWnd* owner) {
     if (tip == nullptr) return false;
     TOOLINFOW tool = ToolOf(owner->m_hWnd, L"");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    w32::WindowRecord& r = w32::Route(tip);
-    r.wnd = &tooltip;
-    r.permanent = true;
-    tooltip.m_hWnd = tip;
+    framework::WindowEntry& w =
+        framework::AddWindow(std::make_unique<w32::WindowRecord>(), framework::WindowKind::ToolTip,
+                             tooltip, framework::WindowOf(owner), WS_POPUP, 0, tip);
+    w32::Route(static_cast<w32::WindowRecord&>(w));
     w32::State().toolTips.push_back(w32::ToolTip{tip, owner->m_hWnd});
     return true;
 }

@@ -147,17 +147,18 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
     const HWND hwnd = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), image.Data(),
                                                  w32::RootOf(owner), &DialogProcedure, 0);
     if (hwnd == nullptr) return false;
-    w32::WindowRecord& r = w32::Route(hwnd);
-    r.wnd = &dialog;
-    r.permanent = true;
+    CWnd* ownerTop = owner != nullptr ? owner->GetTopLevelParent() : nullptr;
+    auto& r = static_cast<w32::WindowRecord&>(framework::AddWindow(
+        std::make_unique<w32::WindowRecord>(), framework::WindowKind::Dialog, dialog,
+        framework::WindowOf(ownerTop), t.style, t.exStyle, hwnd));
     r.dialog = true;
-    dialog.m_hWnd = hwnd;
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-        w32::WindowRecord& cr = w32::Route(c);
-        cr.own = w32::OwnObjectFor(c);
-        cr.wnd = cr.own.get();
-        cr.dialogParent = hwnd;
-        cr.id = GetDlgCtrlID(c);
+    w32::Route(r);
+    // The dialog manager made the controls in template order, each below the one before.
+    size_t i = 0;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c != nullptr && i < t.controls.size();
+         c = GetWindow(c, GW_HWNDNEXT), ++i) {
+        w32::Route(static_cast<w32::WindowRecord&>(framework::AddControl(
+            std::make_unique<w32::WindowRecord>(), r, t.controls[i], c)));
     }
     return true;
 }
@@ -206,7 +207,7 @@ void RunModalLoop(CDialog& dialog) {
     if (std::function<void(CDialog&)> action = seams::TakeModalAction()) {
         CDialog* target = &dialog;
         PostTask([action, target, hwnd] {
-            const w32::WindowRecord* r = w32::Find(hwnd);
+            const framework::WindowEntry* r = framework::LiveWindow(hwnd);
             if (r != nullptr && r->wnd == target && target->IsModalRunning())
                 action(*target);
         });

@@ -14,20 +14,17 @@
 #include <vector>
 
 #include "framework.h"
+#include "window_registry.h"
 #include "wide_text.h"  // UTF-8 in the framework, UTF-16 at the system calls
 
 namespace w32 {
 
-// A window the framework routes: every message reaches `wnd`'s WindowProc,
-// and default handling calls `previous`, the procedure the window had.
-struct WindowRecord {
-    CWnd* wnd = nullptr;        // receives the messages
-    std::unique_ptr<CWnd> own;  // the framework's object, used while nobody subclassed
-    bool permanent = false;     // `wnd` attached itself (a dialog, a subclassing member)
-    bool dialog = false;        // made from a template: IsDialogMessage applies
+// A window's Win32 half (the registry, window_registry.h, holds the rest):
+// every message reaches the attached object's WindowProc, and default
+// handling calls `previous`, the procedure the window had.
+struct WindowRecord : framework::WindowEntry {
+    bool dialog = false;  // made from a template: IsDialogMessage applies
     WNDPROC previous = nullptr;
-    HWND dialogParent = nullptr;  // a template's control: its dialog, and its id there
-    int id = 0;
 };
 
 constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
@@ -43,11 +40,6 @@ struct Backend {
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
     ~Backend();
-
-    std::map<HWND, WindowRecord> windows;
-    // Objects of destroyed windows, freed outside every window procedure.
-    std::vector<std::unique_ptr<CWnd>> retired;
-    int dispatchDepth = 0;
 
     struct MenuObject {
         HWND owner;
@@ -83,13 +75,14 @@ struct Backend {
 Backend& State();
 
 // Windows.
-WindowRecord* Find(HWND hwnd);
-// Routes the window's messages through the framework (idempotent).
-WindowRecord& Route(HWND hwnd);
+// The record of one of the framework's windows, a dying one too; null for others.
+inline WindowRecord* Find(HWND hwnd) {
+    return static_cast<WindowRecord*>(framework::AnyWindow(hwnd));
+}
+// Routes the window's messages through the framework; it is in the registry already.
+void Route(WindowRecord& record);
 // The framework's object for a font handle it did not make; it owns nothing.
 CFont* FontObject(HFONT hFont);
-// The object the framework keeps for a control of a template, by its class.
-std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd);
 // The dialog-manager window of a template the message belongs to, if any.
 HWND DialogOf(HWND hwnd);
 // A window's text, as the framework keeps text.
@@ -122,9 +115,8 @@ struct SystemLoopScope {
     SystemLoopScope& operator=(const SystemLoopScope&) = delete;
 };
 
-// Tooltips: forgets a tooltip's window; destroys those made for a window.
+// Tooltips: forgets a tooltip's window.
 void ForgetToolTip(HWND window);
-void DestroyToolTipsOf(HWND owner);
 
 // Frees what waits for the end of the message being handled.
 void FreeRetired();

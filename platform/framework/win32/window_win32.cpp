@@ -28,6 +28,7 @@ void NoteSystemLoop(UINT message) {
 }
 
 void Unroute(HWND hwnd);
+void Unsubclass(WindowRecord& r);
 
 UINT KeyFlags() {
     UINT flags = 0;
@@ -45,7 +46,6 @@ void NoteLeave(HWND hwnd) {
 }
 
 LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Backend& s = State();
     WindowRecord* r = Find(hwnd);
     if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     NoteSystemLoop(message);
@@ -57,34 +57,32 @@ LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_SETFOCUS && r->dialog) return 0;
     CWnd* wnd = r->wnd;
     const WNDPROC previous = r->previous;
-    ++s.dispatchDepth;
     const LRESULT result = wnd != nullptr ? wnd->WindowProc(message, wParam, lParam)
                                           : CallWindowProcW(previous, hwnd, message, wParam, lParam);
-    --s.dispatchDepth;
     if (message == WM_NCDESTROY) Unroute(hwnd);
     return result;
 }
 
-void Unroute(HWND hwnd) {
-    Backend& s = State();
-    auto it = s.windows.find(hwnd);
-    if (it == s.windows.end()) return;
-    WindowRecord r = std::move(it->second);
-    s.windows.erase(it);
+// The window has our procedure no more, and the backend forgets its menus and tooltip.
+void Unsubclass(WindowRecord& r) {
+    const HWND hwnd = r.hwnd;
     if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == &RoutedProcedure) {
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(r.previous));
     }
-    if (r.wnd != nullptr) r.wnd->m_hWnd = nullptr;
-    if (r.own) {
-        r.own->m_hWnd = nullptr;
-        s.retired.push_back(std::move(r.own));
-    }
+    Backend& s = State();
     s.menus.erase(std::remove_if(s.menus.begin(), s.menus.end(),
                                  [hwnd](const Backend::MenuObject& m) { return m.owner == hwnd; }),
                   s.menus.end());
-    framework::KillTimersOf(hwnd);
     ForgetToolTip(hwnd);
-    DestroyToolTipsOf(hwnd);
+}
+
+// The window's last message: out of the registry, unless the framework is destroying it (it
+// drops the window itself once the system is done).
+void Unroute(HWND hwnd) {
+    WindowRecord* r = Find(hwnd);
+    if (r == nullptr) return;
+    Unsubclass(*r);
+    framework::WindowDestroyed(hwnd);
 }
 
 // A right-click in a dialog opens its system menu where it was made, as one on the caption
@@ -108,10 +106,6 @@ bool OpenSystemMenuFromClient(HWND hwnd, LPARAM lParam) {
     }
     if (id != 0) PostMessageW(hwnd, WM_SYSCOMMAND, id, MAKELPARAM(at.x, at.y));
     return true;
-}
-
-bool IsOurThreads(HWND hwnd) {
-    return hwnd != nullptr && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
 }
 
 // Text messages of the framework carry UTF-8; the windows take UTF-16.
@@ -176,18 +170,6 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-struct TitleSearch {
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM context) {
-    auto* search = reinterpret_cast<TitleSearch*>(context);
-    if (CString(WindowTextUtf8(hwnd)).CompareNoCase(search->title) != 0 || Find(hwnd) == nullptr) return TRUE;
-    search->found = hwnd;
-    return FALSE;
-}
-
 }  // namespace
 
 std::string WindowTextUtf8(HWND hwnd) {
@@ -196,39 +178,9 @@ std::string WindowTextUtf8(HWND hwnd) {
     return Utf8Text(w);
 }
 
-WindowRecord* Find(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
-    Backend& s = State();
-    const auto it = s.windows.find(hwnd);
-    return it == s.windows.end() ? nullptr : &it->second;
-}
-
-WindowRecord& Route(HWND hwnd) {
-    auto [it, inserted] = State().windows.try_emplace(hwnd);
-    if (inserted) {
-        it->second.previous = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RoutedProcedure)));
-    }
-    return it->second;
-}
-
-std::unique_ptr<CWnd> OwnObjectFor(HWND hwnd) {
-    wchar_t name[32] = {};
-    GetClassNameW(hwnd, name, 32);
-    std::unique_ptr<CWnd> own;
-    if (lstrcmpiW(name, L"Button") == 0) {
-        own = std::make_unique<CButton>();
-    } else if (lstrcmpiW(name, L"Edit") == 0) {
-        own = std::make_unique<CEdit>();
-    } else if (lstrcmpiW(name, L"ListBox") == 0) {
-        own = std::make_unique<CListBox>();
-    } else if (lstrcmpiW(name, L"Static") == 0) {
-        own = std::make_unique<CStatic>();
-    } else {
-        own = std::make_unique<CWnd>();
-    }
-    own->m_hWnd = hwnd;
-    return own;
+void Route(WindowRecord& r) {
+    r.previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(r.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RoutedProcedure)));
 }
 
 HWND DialogOf(HWND hwnd) {
@@ -250,87 +202,21 @@ bool PreTranslate(MSG& msg) {
 }
 
 void FreeRetired() {
-    Backend& s = State();
-    if (s.dispatchDepth > 0) return;
-    s.retired.clear();
-    s.dcObjects.clear();
+    if (framework::FreeRetiredObjects()) State().dcObjects.clear();
 }
 
 }  // namespace w32
 
 using namespace w32;
 
-const CWnd CWnd::wndTopMost;
-const CWnd CWnd::wndNoTopMost;
-
-CWnd::CWnd() = default;
-
-CWnd::~CWnd() {
-    if (m_hWnd == nullptr) return;
-    WindowRecord* r = Find(m_hWnd);
-    if (r != nullptr && r->wnd == this) {
-        const bool destroy = r->permanent;
-        // Messages of the window's last moments go to the framework's object.
-        r->wnd = r->own.get();
-        r->permanent = false;
-        if (destroy) ::DestroyWindow(m_hWnd);
+void backend::DestroyNativeWindow(framework::WindowEntry& entry) {
+    auto& r = static_cast<WindowRecord&>(entry);
+    // A control goes with its dialog, which the system destroys next.
+    if ((r.style & WS_CHILD) != 0 && r.parent != nullptr && r.parent->dying) {
+        Unsubclass(r);
+        return;
     }
-    m_hWnd = nullptr;
-}
-
-CWnd* CWnd::FromHandle(HWND hWnd) {
-    WindowRecord* r = Find(hWnd);
-    return r != nullptr ? r->wnd : nullptr;
-}
-
-BOOL CWnd::SubclassWindow(HWND hWnd) {
-    if (m_hWnd != nullptr || !::IsWindow(hWnd) || !IsOurThreads(hWnd)) return FALSE;
-    WindowRecord& r = Route(hWnd);
-    if (r.permanent) return FALSE;
-    r.permanent = true;
-    m_hWnd = hWnd;
-    PreSubclassWindow();
-    if (WindowRecord* still = Find(hWnd)) still->wnd = this;
-    return TRUE;
-}
-
-BOOL CWnd::DestroyWindow() {
-    const HWND h = m_hWnd;
-    if (h == nullptr || !::IsWindow(h)) {
-        m_hWnd = nullptr;
-        return FALSE;
-    }
-    const BOOL done = ::DestroyWindow(h);
-    m_hWnd = nullptr;
-    return done;
-}
-
-// A template's control is found among the windows the backend keeps: the system's
-// GetDlgItem asks the window server for the dialog's children, at every data exchange.
-CWnd* CWnd::GetDlgItem(int nID) const {
-    if (m_hWnd == nullptr) return nullptr;
-    HWND found = nullptr;
-    int matches = 0;
-    for (const auto& [hwnd, r] : State().windows) {
-        if (r.dialogParent == m_hWnd && r.id == nID) {
-            found = hwnd;
-            ++matches;
-        }
-    }
-    if (matches != 1) found = ::GetDlgItem(m_hWnd, nID);  // none or shared: as the system finds it
-    return FromHandle(found);
-}
-
-int CWnd::GetDlgCtrlID() const {
-    return m_hWnd ? ::GetDlgCtrlID(m_hWnd) : 0;
-}
-
-CWnd* CWnd::GetParent() const {
-    return m_hWnd ? FromHandle(::GetParent(m_hWnd)) : nullptr;
-}
-
-CWnd* CWnd::GetTopLevelParent() const {
-    return m_hWnd ? FromHandle(GetAncestor(m_hWnd, GA_ROOT)) : nullptr;
+    ::DestroyWindow(r.hwnd);  // its WM_NCDESTROY unroutes it
 }
 
 DWORD CWnd::GetStyle() const {
@@ -501,13 +387,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return m_hWnd ? PostMessageW(m_hWnd, message, wParam, lParam) : FALSE;
-}
-
-CWnd* CWnd::FindWindow(LPCTSTR, LPCTSTR lpszWindowName) {
-    if (lpszWindowName == nullptr) return nullptr;
-    TitleSearch search{lpszWindowName, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), &MatchTitle, reinterpret_cast<LPARAM>(&search));
-    return FromHandle(search.found);
 }
 
 std::uintptr_t CWnd::GetNativeWindowId() const {

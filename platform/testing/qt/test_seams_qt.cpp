@@ -253,7 +253,7 @@ int PaintCount(const CWnd* pWnd) {
 std::vector<CWnd*> Children(const CWnd* pWnd) {
     std::vector<CWnd*> children;
     if (const QtWindow* h = WindowOf(pWnd)) {
-        for (const QtWindow* child : h->children) children.push_back(child->wnd);
+        for (const framework::WindowEntry* child : h->children) children.push_back(child->wnd);
     }
     return children;
 }

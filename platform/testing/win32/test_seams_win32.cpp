@@ -211,7 +211,7 @@ void CALLBACK EveryProcedure(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 bool OurWindow(HWND hwnd) {
-    return w32::Find(hwnd) != nullptr;
+    return framework::AnyWindow(hwnd) != nullptr;
 }
 
 BOOL CALLBACK NoteSystemDialog(HWND hwnd, LPARAM found) {
