@@ -63,13 +63,8 @@ bool ShowFileDialog(CFileDialog& dialog, CWnd*, std::string* path) {
 
 bool CreateToolTipWindow(CWnd& tooltip, CWnd* owner) {
     if (Of(owner) == nullptr) return false;
-    Window* w = NewWindow(WindowKind::ToolTip);
-    w->wnd = &tooltip;
-    w->permanent = true;
-    w->parent = owner->m_hWnd;
-    w->style = WS_POPUP;
-    w->exStyle = WS_EX_TOPMOST;
-    tooltip.m_hWnd = w->hwnd;
+    framework::AddWindow(std::make_unique<Window>(), WindowKind::ToolTip, tooltip,
+                         framework::WindowOf(owner), WS_POPUP, WS_EX_TOPMOST);
     return true;
 }
 
@@ -101,8 +96,8 @@ int AfxWinMain(int, char**) {
     if (app->InitInstance()) {
         // Without a quit message, the loop serves as long as windows are shown.
         ServeUntil([] {
-            for (HWND h : State().order) {
-                if (Shown(Live(h))) return false;
+            for (framework::WindowEntry* w : framework::AllWindows()) {
+                if (!w->dying && Shown(AsWindow(w))) return false;
             }
             return true;
         });

@@ -31,9 +31,9 @@ void Clicked(HWND hwnd) {
     if (w->kind == WindowKind::RadioButton && type == BS_AUTORADIOBUTTON) {
         w->check = BST_CHECKED;
         Invalidate(w);
-        if (Window* dialog = Live(w->parent)) {
-            for (HWND c : dialog->children) {
-                Window* other = Live(c);
+        if (Window* dialog = Live(HandleOf(w->parent))) {
+            for (framework::WindowEntry* c : dialog->children) {
+                Window* other = AsWindow(c);
                 if (other != nullptr && other != w && other->kind == WindowKind::RadioButton &&
                     other->radioGroup == w->radioGroup && other->check != BST_UNCHECKED) {
                     other->check = BST_UNCHECKED;
@@ -44,7 +44,8 @@ void Clicked(HWND hwnd) {
     }
     w = Live(hwnd);
     if (w != nullptr && w->parent != nullptr)
-        Send(w->parent, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+        Send(w->parent->hwnd, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED),
+             reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The edit's selection, in order and inside its text.
@@ -66,7 +67,8 @@ void ReplaceSelection(HWND hwnd, const std::string& insert) {
     w->selStart = w->selEnd = w->selStart + static_cast<int>(insert.size());
     Invalidate(w);
     if (w->parent != nullptr)
-        Send(w->parent, WM_COMMAND, MAKEWPARAM(w->id, EN_CHANGE), reinterpret_cast<LPARAM>(hwnd));
+        Send(w->parent->hwnd, WM_COMMAND, MAKEWPARAM(w->id, EN_CHANGE),
+             reinterpret_cast<LPARAM>(hwnd));
 }
 
 // Typed characters: ES_NUMBER takes digits only; pasting (Ctrl+V) is not filtered.
@@ -226,7 +228,7 @@ void Paint(HWND hwnd) {
     dc.SelectObject(w->font ? &w->font->wrapper : &SystemFont()->wrapper);
     HBRUSH brush = nullptr;
     if (w->kind == WindowKind::Static && w->parent != nullptr) {
-        brush = reinterpret_cast<HBRUSH>(Send(w->parent, WM_CTLCOLORSTATIC,
+        brush = reinterpret_cast<HBRUSH>(Send(w->parent->hwnd, WM_CTLCOLORSTATIC,
                                               reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
                                               reinterpret_cast<LPARAM>(hwnd)));
     }
@@ -244,14 +246,14 @@ LRESULT ButtonOrControlInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 MoveFocus(hwnd);
             } else if (IsClickable(w)) {
                 w->pressed = true;
-                State().capture = hwnd;
+                framework::SetCaptureHolder(hwnd);
                 MoveFocus(hwnd);
             }
             return 0;
         case WM_LBUTTONUP: {
             if (!w->pressed) return 0;
             w->pressed = false;
-            if (State().capture == hwnd) State().capture = nullptr;
+            if (HandleOf(framework::CaptureHolder()) == hwnd) framework::SetCaptureHolder(nullptr);
             const CSize size = ClientSize(w);
             if (CRect(0, 0, size.cx, size.cy).PtInRect(CPoint(lParam))) Clicked(hwnd);
             return 0;
@@ -286,9 +288,9 @@ bool DialogManagerTakes(HWND target, UINT message, WPARAM wParam) {
     Window* dialog = TopLevelOf(Live(target));
     if (dialog == nullptr || dialog->kind != WindowKind::Dialog) return false;
     std::vector<HWND> stops;
-    for (HWND c : dialog->children) {
-        const Window* w = Live(c);
-        if (w != nullptr && (w->style & WS_TABSTOP) && w->visible && w->enabled) stops.push_back(c);
+    for (framework::WindowEntry* c : dialog->children) {
+        const Window* w = AsWindow(c);
+        if ((w->style & WS_TABSTOP) && w->visible && w->enabled) stops.push_back(c->hwnd);
     }
     if (stops.empty()) return true;
     const auto at = std::find(stops.begin(), stops.end(), State().focus);
@@ -335,7 +337,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETCURSOR:
             // A control asks its dialog first; nobody answering gives the arrow.
             if ((w->style & WS_CHILD) && w->parent != nullptr) {
-                if (const LRESULT answered = Send(w->parent, message, wParam, lParam)) return answered;
+                if (const LRESULT answered = Send(w->parent->hwnd, message, wParam, lParam))
+                    return answered;
                 w = Live(hwnd);
             }
             if (w != nullptr && reinterpret_cast<HWND>(wParam) == hwnd) w->cursor = nullptr;

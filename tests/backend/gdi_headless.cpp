@@ -153,7 +153,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     const HCURSOR previous = b.cursor;
     b.cursor = hCursor;
     Window* target = Live(b.cursorTarget);
-    if (target == nullptr) target = Live(b.capture);
+    if (target == nullptr) target = AsWindow(framework::CaptureHolder());
     if (target != nullptr) target->cursor = hCursor;
     return previous;
 }

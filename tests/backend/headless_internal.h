@@ -16,8 +16,7 @@
 
 #include "dialog_template.h"
 #include "framework.h"
-
-enum class WindowKind { Dialog, PushButton, CheckBox, RadioButton, GroupBox, Edit, Static, ListBox, ToolTip };
+#include "window_registry.h"
 
 struct FontHandle : std::enable_shared_from_this<FontHandle> {
     LOGFONT logFont{};
@@ -61,23 +60,13 @@ struct DrawnText {
     bool enabled;
 };
 
-// What stands behind a window handle. The handle is the window's serial number, never
-// reused while the program runs; a Window* is good only until a message handler runs (one
-// may destroy the window), so code that sends a message keeps the HWND and looks it up again.
-struct Window {
-    HWND hwnd = nullptr;
-    WindowKind kind = WindowKind::Static;
-    CWnd* wnd = nullptr;        // receives the messages
-    std::unique_ptr<CWnd> own;  // the framework's object, used while nobody subclassed
-    bool permanent = false;     // `wnd` attached itself (a dialog, a subclassing member)
-    bool dying = false;
-    // A control's dialog; a dialog's or tooltip's owner.
-    HWND parent = nullptr;
-    std::vector<HWND> children;  // controls, in template order
-    int id = 0;
+using framework::WindowKind;
+
+// The backend's record of a window: the registry's entry and the native state, which here is
+// all kept in the record. A Window* is good only until a message handler runs (one may
+// destroy the window), so code that sends a message keeps the HWND and looks it up again.
+struct Window : framework::WindowEntry {
     int radioGroup = -1;  // radio buttons: the index of the control starting the group
-    DWORD style = 0;      // WS_VISIBLE and WS_DISABLED are kept below
-    DWORD exStyle = 0;
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
@@ -136,15 +125,7 @@ struct FdWatchEntry {
 
 // The backend's one state object.
 struct Backend {
-    std::uintptr_t lastSerial = 0;
-    std::map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<HWND> order;  // live windows in the order they were made
-    // Objects of destroyed windows, freed outside every message handler.
-    std::vector<std::unique_ptr<CWnd>> retired;
-    int dispatchDepth = 0;
-
     HWND focus = nullptr;
-    HWND capture = nullptr;
     unsigned keyState = 0;    // k*Down bits while those keys are down
     unsigned buttons = 0;     // MK_LBUTTON, MK_RBUTTON while held
     CPoint pointer{0, 0};     // on the screen
@@ -182,15 +163,14 @@ std::shared_ptr<FontHandle> SystemFont();
 // The screen, as the backend pretends it: one monitor with a panel at the bottom.
 CRect WorkArea();
 
-// Windows.
-Window* NewWindow(WindowKind kind);
+// Windows (every entry of the registry is this backend's record).
 Window* Live(HWND hwnd);
+Window* AsWindow(framework::WindowEntry* entry);
+HWND HandleOf(const framework::WindowEntry* entry);  // null for none
 Window* Of(const CWnd* wnd);
 CWnd* WndOf(HWND hwnd);
 // The dialog a window belongs to: itself, a control's dialog, a tooltip's owner.
 Window* TopLevelOf(Window* w);
-// Destroys the window, the windows it owns and its controls first.
-void DestroyWindowOf(HWND hwnd);
 // Whether the window and every parent it is a child of are shown.
 bool Shown(const Window* w);
 // The client area's top-left corner on the screen.
@@ -215,7 +195,6 @@ bool DeliverQueued(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool ServeOnce();
 // Serves events until `done` answers true; waits for the next deadline when nothing is due.
 void ServeUntil(const std::function<bool()>& done);
-void FreeRetired();
 // Calls the watches whose descriptors can be read, waiting up to `timeoutMs` for one; true
 // when any was called.
 bool ServeWatches(int timeoutMs);

@@ -37,81 +37,31 @@ LOGFONT TemplateLogFont(const DialogTemplate& t) {
     return lf;
 }
 
-WindowKind KindOf(const ControlTemplate& c) {
-    constexpr DWORD kButtonType = 0x0F;
-    switch (c.cls) {
-        case ControlClass::Button:
-            switch (c.style & kButtonType) {
-                case BS_GROUPBOX:
-                    return WindowKind::GroupBox;
-                case 2:
-                case BS_AUTOCHECKBOX:
-                    return WindowKind::CheckBox;
-                case 4:
-                case BS_AUTORADIOBUTTON:
-                    return WindowKind::RadioButton;
-                default:
-                    return WindowKind::PushButton;
-            }
-        case ControlClass::Edit:
-            return WindowKind::Edit;
-        case ControlClass::ListBox:
-            return WindowKind::ListBox;
-        case ControlClass::Static:
-        default:
-            return WindowKind::Static;
-    }
-}
-
-std::unique_ptr<CWnd> OwnObjectFor(WindowKind kind) {
-    switch (kind) {
-        case WindowKind::PushButton:
-        case WindowKind::CheckBox:
-        case WindowKind::RadioButton:
-        case WindowKind::GroupBox:
-            return std::make_unique<CButton>();
-        case WindowKind::Edit:
-            return std::make_unique<CEdit>();
-        case WindowKind::ListBox:
-            return std::make_unique<CListBox>();
-        default:
-            return std::make_unique<CStatic>();
-    }
-}
-
-void AddControl(Window* dialog, const ControlTemplate& c, DialogBaseUnits base, int groupStart) {
-    const HWND dialogHwnd = dialog->hwnd;
-    Window* w = NewWindow(KindOf(c));
-    dialog = Live(dialogHwnd);
-    w->parent = dialogHwnd;
-    w->id = c.id;
-    w->style = (c.style | WS_CHILD) & ~(WS_VISIBLE | WS_DISABLED);
-    w->visible = true;
-    w->enabled = (c.style & WS_DISABLED) == 0;
-    w->radioGroup = groupStart;
-    w->font = dialog->font;
-    w->rect = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
-    w->border = (c.style & WS_BORDER) ? 1 : 0;
+void AddControl(Window& dialog, const ControlTemplate& c, DialogBaseUnits base, int groupStart) {
+    auto& w = static_cast<Window&>(framework::AddControl(std::make_unique<Window>(), dialog, c));
+    w.style &= ~(WS_VISIBLE | WS_DISABLED);  // kept as `visible` and `enabled`
+    w.visible = true;
+    w.enabled = (c.style & WS_DISABLED) == 0;
+    w.radioGroup = groupStart;
+    w.font = dialog.font;
+    w.rect = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+    w.border = (c.style & WS_BORDER) ? 1 : 0;
     if (const std::optional<unsigned> icon = IconOfControl(c)) {
-        w->iconBig = AfxLoadIcon(*icon);
-        w->rect.right = w->rect.left + 32;
-        w->rect.bottom = w->rect.top + 32;
+        w.iconBig = AfxLoadIcon(*icon);
+        w.rect.right = w.rect.left + 32;
+        w.rect.bottom = w.rect.top + 32;
     } else {
-        w->text = c.text;
+        w.text = c.text;
     }
-    w->own = OwnObjectFor(w->kind);
-    w->own->m_hWnd = w->hwnd;
-    w->wnd = w->own.get();
-    w->invalid = true;
-    dialog->children.push_back(w->hwnd);
+    w.invalid = true;
 }
 
-// Anything to serve now: a posted message or task, a due wake-up, an invalid shown window.
+// Paints the first shown window that is invalid, in the order they were made.
 bool PaintOne() {
-    for (HWND h : State().order) {
-        Window* w = Live(h);
-        if (w != nullptr && w->invalid && w->kind != WindowKind::ToolTip && Shown(w)) {
-            PaintNow(h);
+    for (framework::WindowEntry* entry : framework::AllWindows()) {
+        Window* w = AsWindow(entry);
+        if (!w->dying && w->invalid && w->kind != WindowKind::ToolTip && Shown(w)) {
+            PaintNow(w->hwnd);
             return true;
         }
     }
@@ -123,11 +73,7 @@ bool PaintOne() {
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Live(hwnd);
     if (w == nullptr || w->wnd == nullptr) return 0;
-    Backend& b = State();
-    ++b.dispatchDepth;
-    const LRESULT result = w->wnd->WindowProc(message, wParam, lParam);
-    --b.dispatchDepth;
-    return result;
+    return w->wnd->WindowProc(message, wParam, lParam);
 }
 
 bool PreTranslate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,7 +85,8 @@ bool PreTranslate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             lParam,
             static_cast<DWORD>(SteadyNow() / 1000000),
             POINT{b.pointer.x, b.pointer.y}};
-    ++b.dispatchDepth;
+    // An object whose PreTranslateMessage runs stays, whatever window it destroys.
+    framework::EnterWindowProcedure();
     bool consumed = false;
     // From the target up to its dialog. A live window's parents are live.
     for (HWND x = hwnd; x != nullptr;) {
@@ -150,9 +97,9 @@ bool PreTranslate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         }
         xw = Live(x);
-        x = (xw != nullptr && (xw->style & WS_CHILD) != 0) ? xw->parent : nullptr;
+        x = (xw != nullptr && (xw->style & WS_CHILD) != 0) ? HandleOf(xw->parent) : nullptr;
     }
-    --b.dispatchDepth;
+    framework::LeaveWindowProcedure();
     return consumed;
 }
 
@@ -181,7 +128,7 @@ bool PaintInvalid() {
 
 bool ServeOnce() {
     Backend& b = State();
-    FreeRetired();
+    framework::FreeRetiredObjects();
     bool ran = false;
     // What is queued now; what these post waits for the next round.
     for (size_t n = b.queue.size(); n > 0 && !b.queue.empty(); --n) {
@@ -201,7 +148,7 @@ bool ServeOnce() {
         ran = true;
     }
     if (PaintInvalid()) ran = true;
-    FreeRetired();
+    framework::FreeRetiredObjects();
     return ran;
 }
 
@@ -228,31 +175,24 @@ using namespace headless;
 namespace backend {
 
 bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
-    Window* h = NewWindow(WindowKind::Dialog);
-    h->wnd = &dialog;
-    h->permanent = true;
-    h->parent = owner != nullptr && Of(owner) != nullptr ? owner->m_hWnd : nullptr;
-    h->style = t.style & ~(WS_VISIBLE | WS_DISABLED);
-    h->exStyle = t.exStyle;
     // Above an always-on-top owner, so in its band too.
-    if (framework::InTopmostBand(owner)) h->exStyle |= WS_EX_TOPMOST;
-    h->text = t.caption;
-    dialog.m_hWnd = h->hwnd;
-
-    h->font = MakeFont(TemplateLogFont(t));
-    const LOGFONT& lf = h->font->logFont;
+    const DWORD exStyle = t.exStyle | (framework::InTopmostBand(owner) ? WS_EX_TOPMOST : 0);
+    auto& h = static_cast<Window&>(framework::AddWindow(
+        std::make_unique<Window>(), WindowKind::Dialog, dialog, framework::WindowOf(owner),
+        t.style & ~(WS_VISIBLE | WS_DISABLED), exStyle));
+    h.text = t.caption;
+    h.font = MakeFont(TemplateLogFont(t));
+    const LOGFONT& lf = h.font->logFont;
     const DialogBaseUnits base = BaseUnitsFromFont(52 * CharWidth(lf), LineHeight(lf));
     const CRect client = DialogUnitsToPixels(CRect(0, 0, t.cx, t.cy), base);
     if (t.style & WS_CAPTION) {
-        h->border = kFrameBorder;
-        h->caption = kCaptionHeight;
+        h.border = kFrameBorder;
+        h.caption = kCaptionHeight;
     }
-    h->rect = CRect(0, 0, client.Width() + 2 * h->border,
-                    client.Height() + 2 * h->border + h->caption);
-    if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
-    const HWND hwnd = h->hwnd;
+    h.rect = CRect(0, 0, client.Width() + 2 * h.border, client.Height() + 2 * h.border + h.caption);
+    if (t.style & WS_SYSMENU) EnsureSystemMenu(&h);
     for (size_t i = 0; i < t.controls.size(); ++i)
-        AddControl(Live(hwnd), t.controls[i], base, GroupStartOf(t.controls, i));
+        AddControl(h, t.controls[i], base, GroupStartOf(t.controls, i));
     return true;
 }
 

@@ -81,8 +81,8 @@ HWND HitAndCursor(HWND hwnd, UINT message, CPoint screen) {
         const LRESULT hit = Send(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
         Window* w = Live(hwnd);
         if (w == nullptr) return nullptr;
-        if (hit == HTTRANSPARENT && (w->style & WS_CHILD) && Live(w->parent) != nullptr) {
-            hwnd = w->parent;
+        if (hit == HTTRANSPARENT && (w->style & WS_CHILD) && Live(HandleOf(w->parent)) != nullptr) {
+            hwnd = w->parent->hwnd;
             continue;
         }
         b.cursorTarget = hwnd;
@@ -130,9 +130,7 @@ void Reset() {
     Backend& b = State();
     b.keyState = 0;
     b.buttons = 0;
-    for (HWND h : b.order) {
-        if (Window* w = Live(h)) w->paints = 0;
-    }
+    for (framework::WindowEntry* w : framework::AllWindows()) AsWindow(w)->paints = 0;
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -179,8 +177,8 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
             break;
     }
     // While a window holds the capture, every mouse message of ours is its.
-    HWND target = Live(b.capture) != nullptr ? b.capture : pWnd->m_hWnd;
-    if (target != b.capture) target = HitAndCursor(target, message, screen);
+    const HWND capture = HandleOf(framework::CaptureHolder());
+    HWND target = capture != nullptr ? capture : HitAndCursor(pWnd->m_hWnd, message, screen);
     Window* t = Live(target);
     if (t == nullptr || !TakesInput(t) || !t->enabled) return;
     const CPoint at = ClientOrigin(t);
@@ -221,8 +219,8 @@ int PaintCount(const CWnd* pWnd) {
 std::vector<CWnd*> Children(const CWnd* pWnd) {
     std::vector<CWnd*> children;
     if (const Window* w = Of(pWnd)) {
-        for (HWND c : w->children) {
-            if (CWnd* child = WndOf(c)) children.push_back(child);
+        for (const framework::WindowEntry* c : w->children) {
+            if (c->wnd != nullptr) children.push_back(c->wnd);
         }
     }
     return children;

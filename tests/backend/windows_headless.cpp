@@ -19,22 +19,16 @@ CRect WorkArea() {
     return CRect(0, 0, 1280, 984);
 }
 
-Window* NewWindow(WindowKind kind) {
-    Backend& b = State();
-    auto window = std::make_unique<Window>();
-    window->hwnd = reinterpret_cast<HWND>(++b.lastSerial);
-    window->kind = kind;
-    Window* w = window.get();
-    b.windows.emplace(w->hwnd, std::move(window));
-    b.order.push_back(w->hwnd);
-    return w;
+Window* AsWindow(framework::WindowEntry* entry) {
+    return static_cast<Window*>(entry);
+}
+
+HWND HandleOf(const framework::WindowEntry* entry) {
+    return entry != nullptr ? entry->hwnd : nullptr;
 }
 
 Window* Live(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
-    const auto& windows = State().windows;
-    const auto it = windows.find(hwnd);
-    return (it != windows.end() && !it->second->dying) ? it->second.get() : nullptr;
+    return AsWindow(framework::LiveWindow(hwnd));
 }
 
 Window* Of(const CWnd* wnd) {
@@ -47,13 +41,13 @@ CWnd* WndOf(HWND hwnd) {
 }
 
 Window* TopLevelOf(Window* w) {
-    while (w != nullptr && (w->style & WS_CHILD) != 0) w = Live(w->parent);
-    if (w != nullptr && w->kind == WindowKind::ToolTip) w = Live(w->parent);
+    while (w != nullptr && (w->style & WS_CHILD) != 0) w = Live(HandleOf(w->parent));
+    if (w != nullptr && w->kind == WindowKind::ToolTip) w = Live(HandleOf(w->parent));
     return w;
 }
 
 bool Shown(const Window* w) {
-    for (; w != nullptr; w = Live(w->parent)) {
+    for (; w != nullptr; w = Live(HandleOf(w->parent))) {
         if (!w->visible) return false;
         if ((w->style & WS_CHILD) == 0) return true;
     }
@@ -63,7 +57,7 @@ bool Shown(const Window* w) {
 CPoint ClientOrigin(const Window* w) {
     CPoint at(w->rect.left + w->border, w->rect.top + w->border + w->caption);
     if ((w->style & WS_CHILD) != 0) {
-        if (const Window* parent = Live(w->parent)) {
+        if (const Window* parent = Live(HandleOf(w->parent))) {
             const CPoint parentOrigin = ClientOrigin(parent);
             at.x += parentOrigin.x;
             at.y += parentOrigin.y;
@@ -97,58 +91,6 @@ HWND MoveFocus(HWND to) {
     return from;
 }
 
-void FreeRetired() {
-    Backend& b = State();
-    if (b.dispatchDepth > 0) return;
-    b.retired.clear();
-}
-
-void DestroyWindowOf(HWND hwnd) {
-    Backend& b = State();
-    Window* w = Live(hwnd);
-    if (w == nullptr) return;
-    w->dying = true;  // no longer live from here on
-    // Owned windows and controls go first.
-    std::vector<HWND> dependents;
-    for (HWND other : b.order) {
-        const Window* o = Live(other);
-        if (o != nullptr && o->parent == hwnd) dependents.push_back(other);
-    }
-    for (HWND d : dependents) DestroyWindowOf(d);
-    framework::KillTimersOf(hwnd);
-    if (b.capture == hwnd) b.capture = nullptr;
-    if (b.cursorTarget == hwnd) b.cursorTarget = nullptr;
-    if (b.tipTool == hwnd) {
-        b.tipTool = nullptr;
-        b.tipText.clear();
-    }
-    b.queue.erase(std::remove_if(b.queue.begin(), b.queue.end(),
-                                 [hwnd](const Posted& p) { return p.hwnd == hwnd; }),
-                  b.queue.end());
-    w = b.windows.at(hwnd).get();
-    if (w->wnd != nullptr) w->wnd->m_hWnd = nullptr;
-    if (w->own) {
-        w->own->m_hWnd = nullptr;
-        b.retired.push_back(std::move(w->own));
-    }
-    const HWND owner = w->parent;
-    const bool child = (w->style & WS_CHILD) != 0;
-    const bool hadFocus = b.focus == hwnd;
-    if (Window* parent = b.windows.count(owner) ? b.windows.at(owner).get() : nullptr) {
-        auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
-        if (parent->lastFocus == hwnd) parent->lastFocus = nullptr;
-    }
-    b.order.erase(std::remove(b.order.begin(), b.order.end(), hwnd), b.order.end());
-    b.windows.erase(hwnd);
-    // A dialog that goes hands the activation back to its owner, whose focus comes back.
-    if (hadFocus) {
-        b.focus = nullptr;
-        Window* back = child ? nullptr : Live(owner);
-        if (back != nullptr) MoveFocus(Live(back->lastFocus) ? back->lastFocus : back->hwnd);
-    }
-}
-
 CMenu* EnsureSystemMenu(Window* w) {
     if (!w->systemMenu) {
         w->systemMenu = std::make_unique<CMenu>();
@@ -162,71 +104,35 @@ CMenu* EnsureSystemMenu(Window* w) {
 
 using namespace headless;
 
-const CWnd CWnd::wndTopMost;
-const CWnd CWnd::wndNoTopMost;
-
-CWnd::CWnd() = default;
-
-CWnd::~CWnd() {
-    if (Window* w = Of(this); w != nullptr && w->wnd == this) {
-        const bool destroy = w->permanent;
-        // Messages of the window's last moments go to the framework's object.
-        w->wnd = w->own.get();
-        w->permanent = false;
-        if (destroy) DestroyWindowOf(m_hWnd);
+// The registry has destroyed the window's dependents, killed its timers, released its capture
+// and detached its objects; what this backend keeps of it goes here. A dialog that had the
+// focus hands the activation back to its owner, whose focus comes back.
+void backend::DestroyNativeWindow(framework::WindowEntry& entry) {
+    Backend& b = State();
+    const HWND hwnd = entry.hwnd;
+    if (b.cursorTarget == hwnd) b.cursorTarget = nullptr;
+    if (b.tipTool == hwnd) {
+        b.tipTool = nullptr;
+        b.tipText.clear();
     }
-    m_hWnd = nullptr;
-}
-
-CWnd* CWnd::FromHandle(HWND hWnd) {
-    return WndOf(hWnd);
-}
-
-BOOL CWnd::SubclassWindow(HWND hWnd) {
-    Window* w = Live(hWnd);
-    if (m_hWnd != nullptr || w == nullptr || w->permanent) return FALSE;
-    m_hWnd = hWnd;
-    w->permanent = true;
-    PreSubclassWindow();
-    if (Window* still = Live(hWnd)) still->wnd = this;
-    return TRUE;
-}
-
-BOOL CWnd::DestroyWindow() {
-    const HWND h = m_hWnd;
-    m_hWnd = nullptr;
-    if (Live(h) == nullptr) return FALSE;
-    DestroyWindowOf(h);
-    return TRUE;
-}
-
-BOOL IsWindow(HWND hWnd) {
-    return Live(hWnd) != nullptr ? TRUE : FALSE;
-}
-
-CWnd* CWnd::GetDlgItem(int nID) const {
-    Window* w = Of(this);
-    if (w == nullptr) return nullptr;
-    for (HWND c : w->children) {
-        Window* child = Live(c);
-        if (child != nullptr && child->id == nID) return child->wnd;
+    b.queue.erase(std::remove_if(b.queue.begin(), b.queue.end(),
+                                 [hwnd](const Posted& p) { return p.hwnd == hwnd; }),
+                  b.queue.end());
+    auto* owner = static_cast<Window*>(entry.parent);
+    if (owner != nullptr && owner->lastFocus == hwnd) owner->lastFocus = nullptr;
+    if (b.focus != hwnd) return;
+    b.focus = nullptr;
+    if (owner == nullptr) return;
+    if ((entry.style & WS_CHILD) != 0) {
+        // A control's focus falls to its dialog; one whose dialog goes too, to the dialog's owner.
+        if (owner->dying) {
+            b.focus = owner->hwnd;
+        } else {
+            MoveFocus(owner->hwnd);
+        }
+    } else if (!owner->dying) {
+        MoveFocus(Live(owner->lastFocus) != nullptr ? owner->lastFocus : owner->hwnd);
     }
-    return nullptr;
-}
-
-int CWnd::GetDlgCtrlID() const {
-    const Window* w = Of(this);
-    return w != nullptr ? w->id : 0;
-}
-
-CWnd* CWnd::GetParent() const {
-    const Window* w = Of(this);
-    return w != nullptr ? WndOf(w->parent) : nullptr;
-}
-
-CWnd* CWnd::GetTopLevelParent() const {
-    Window* top = TopLevelOf(Of(this));
-    return top != nullptr ? top->wnd : nullptr;
 }
 
 DWORD CWnd::GetStyle() const {
@@ -306,16 +212,17 @@ CWnd* CWnd::GetFocus() {
 
 CWnd* CWnd::SetCapture() {
     CWnd* previous = GetCapture();
-    if (Of(this) != nullptr) State().capture = m_hWnd;
+    if (Of(this) != nullptr) framework::SetCaptureHolder(m_hWnd);
     return previous;
 }
 
 CWnd* CWnd::GetCapture() {
-    return WndOf(State().capture);
+    const framework::WindowEntry* holder = framework::CaptureHolder();
+    return holder != nullptr ? holder->wnd : nullptr;
 }
 
 BOOL ReleaseCapture() {
-    State().capture = nullptr;
+    framework::SetCaptureHolder(nullptr);
     return TRUE;
 }
 
@@ -337,7 +244,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
         *lpRect = w->rect;
         return;
     }
-    const Window* parent = Live(w->parent);
+    const Window* parent = Live(HandleOf(w->parent));
     const CPoint origin = parent != nullptr ? ClientOrigin(parent) : CPoint(0, 0);
     *lpRect = RECT{w->rect.left + origin.x, w->rect.top + origin.y, w->rect.right + origin.x,
                    w->rect.bottom + origin.y};
@@ -395,7 +302,8 @@ void CWnd::InvalidateRect(LPCRECT, BOOL) {
 void CWnd::UpdateWindow() {
     Window* w = Of(this);
     if (w == nullptr || !Shown(w)) return;
-    const std::vector<HWND> controls = w->children;
+    std::vector<HWND> controls;
+    for (const framework::WindowEntry* c : w->children) controls.push_back(c->hwnd);
     if (w->invalid) PaintNow(m_hWnd);
     for (HWND c : controls) {
         Window* control = Live(c);
@@ -446,18 +354,6 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (Of(this) == nullptr) return FALSE;
     State().queue.push_back(Posted{m_hWnd, message, wParam, lParam});
     return TRUE;
-}
-
-CWnd* CWnd::FindWindow(LPCTSTR, LPCTSTR lpszWindowName) {
-    if (lpszWindowName == nullptr) return nullptr;
-    for (HWND h : State().order) {
-        const Window* w = Live(h);
-        if (w != nullptr && w->kind == WindowKind::Dialog &&
-            CString(w->text).CompareNoCase(lpszWindowName) == 0) {
-            return w->wnd;
-        }
-    }
-    return nullptr;
 }
 
 namespace {
