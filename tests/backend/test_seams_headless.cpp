@@ -7,6 +7,7 @@
 #include "backend.h"
 #include "dialog.h"
 #include "headless_internal.h"
+#include "headless_seams.h"
 #include "seam_state.h"
 #include "test_seams.h"
 #include "testing_internal.h"
@@ -309,3 +310,18 @@ void SetClipboardText(const std::string& text) {
 }
 
 }  // namespace FrameworkTest
+
+namespace HeadlessTest {
+
+std::vector<DrawnText> LastPaint(const CWnd* wnd) {
+    std::vector<DrawnText> texts;
+    if (const Window* w = Of(wnd)) {
+        for (const headless::DrawnText& d : w->drawn) {
+            texts.push_back(
+                DrawnText{d.text, d.colour, d.bkMode == TRANSPARENT, d.hollowBackground, d.font, d.enabled});
+        }
+    }
+    return texts;
+}
+
+}  // namespace HeadlessTest
