@@ -521,6 +521,34 @@ TEST_F(FrameworkGui, ACallDeferredPastItsWindowsEndReachesNoLaterWindow) {
     });
 }
 
+// A window's end takes what depends on it along: the tooltip made for it
+// goes first, its timers stop, and its dialog no longer lists it.
+TEST_F(FrameworkGui, AWindowsEndTakesItsTooltipAndTimersAlong) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        CWnd* control = d.GetDlgItem(kOther);
+        ASSERT_NE(control, nullptr);
+        CToolTipCtrl tip;
+        ASSERT_TRUE(tip.Create(control));
+        ASSERT_NE(control->SetTimer(7, 60000, nullptr), 0u);
+        const HWND controlHwnd = control->m_hWnd;
+        const HWND tipHwnd = tip.m_hWnd;
+        CWnd stale;  // names the control's handle only, to ask the timer table
+        stale.m_hWnd = controlHwnd;
+        ASSERT_TRUE(FrameworkTest::IsTimerSet(&stale, 7));
+
+        ASSERT_TRUE(control->DestroyWindow());
+        EXPECT_EQ(CWnd::FromHandle(controlHwnd), nullptr);
+        EXPECT_EQ(d.GetDlgItem(kOther), nullptr);
+        EXPECT_FALSE(FrameworkTest::IsTimerSet(&stale, 7));
+        EXPECT_FALSE(IsWindow(tipHwnd));
+        EXPECT_EQ(tip.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandle(tipHwnd), nullptr);
+        EXPECT_EQ(d.GetDlgItem(kFirst)->GetParent(), &d);  // the other controls stay
+        stale.m_hWnd = nullptr;
+    });
+}
+
 // The serial tells a pull whether any control may read differently: whatever the user or the
 // program changes in a control moves it, and what changes nothing leaves it, a push of the
 // values the controls already show included.

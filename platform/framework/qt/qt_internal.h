@@ -1,5 +1,5 @@
-// The Qt backend's own structures: what stands behind HWND, HFONT, HDC,
-// HICON and HCURSOR, the backend's one state object, the widgets the
+// The Qt backend's own structures: the Qt half of a window (its widget and
+// what Qt needs), what stands behind HFONT, HDC, HICON and HCURSOR, the backend's one state object, the widgets the
 // templates make, and the routing of Qt events into window messages.
 // Internal to the Qt backend.
 #pragma once

@@ -410,17 +410,17 @@ void SendClicked(QAbstractButton* button) {
 
 // A push button, check box, radio button or group box by the button type;
 // the clickable ones report their clicks to the dialog.
-QWidget* MakeButton(QtWindow* h, DWORD style, QWidget* parent) {
+QWidget* MakeButton(const QtWindow* h, DWORD style, QWidget* parent) {
     const DWORD type = style & kButtonTypeMask;
     QWidget* widget = nullptr;
-    if (type == BS_GROUPBOX) {
+    if (h->kind == WindowKind::GroupBox) {
         auto* box = new GroupBoxWidget(parent);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
     }
-    if (type == 2 || type == BS_AUTOCHECKBOX) {
+    if (h->kind == WindowKind::CheckBox) {
         widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
-    } else if (type == 4 || type == BS_AUTORADIOBUTTON) {
+    } else if (h->kind == WindowKind::RadioButton) {
         widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
     } else {
         auto* button = new PushButtonWidget(parent);

@@ -1,7 +1,6 @@
-// The Win32 backend's own state: the windows the framework knows and the
-// procedures they had before ours, the framework's objects for system
-// handles, timers, tooltips and posted tasks; and the message loop that runs
-// pre-translation. Internal to the Win32 backend.
+// The Win32 backend's own state: each window's procedure before ours, the
+// framework's objects for system handles, timers, tooltips and posted tasks;
+// and the message loop that runs pre-translation. Internal to the Win32 backend.
 #pragma once
 
 #include <cstdint>
