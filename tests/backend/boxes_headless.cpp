@@ -3,6 +3,7 @@
 // tooltips; the program's path and its entry.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "backend.h"

@@ -1,12 +1,10 @@
-// Windows as records: the handles (serial numbers, never reused), the objects attached to
-// them, parents and controls, destruction, and the CWnd members that read or change a
-// window's record.
+// Windows as records in the framework's registry: what the backend keeps of each window
+// (text, geometry, visibility, enabled state, band, focus), what goes with a window's end,
+// and the CWnd members that read or change it. The system menu is a CMenu's own items.
 #include <algorithm>
 
 #include "backend.h"
-#include "framework_events.h"
 #include "headless_internal.h"
-#include "timers.h"
 
 namespace headless {
 
@@ -41,9 +39,11 @@ CWnd* WndOf(HWND hwnd) {
 }
 
 Window* TopLevelOf(Window* w) {
-    while (w != nullptr && (w->style & WS_CHILD) != 0) w = Live(HandleOf(w->parent));
-    if (w != nullptr && w->kind == WindowKind::ToolTip) w = Live(HandleOf(w->parent));
-    return w;
+    for (;;) {
+        while (w != nullptr && (w->style & WS_CHILD) != 0) w = Live(HandleOf(w->parent));
+        if (w == nullptr || w->kind != WindowKind::ToolTip) return w;
+        w = Live(HandleOf(w->parent));  // a tooltip belongs where the window it serves does
+    }
 }
 
 bool Shown(const Window* w) {
