@@ -26,6 +26,6 @@ bool InTopmostBand(const CWnd* wnd);
 void RunPostedTask();
 
 // The timers (timers.h): ServeDueTimers when backend::WakeAt's deadline has
-// come, KillTimersOf when a window is destroyed.
+// come. A window's end (window_registry.h) kills its timers itself.
 
 }  // namespace framework

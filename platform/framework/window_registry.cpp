@@ -16,7 +16,7 @@ namespace framework {
 namespace {
 
 constexpr DWORD kButtonTypeMask = 0x0F;
-constexpr DWORD kCheckBox = 0x02;     // the button types the templates name by number
+constexpr DWORD kCheckBox = 0x02;  // the button types the templates name by number
 constexpr DWORD kRadioButton = 0x04;
 
 // The framework's window state, all of it in this one object.

@@ -22,7 +22,17 @@ struct ControlTemplate;
 
 namespace framework {
 
-enum class WindowKind { Dialog, PushButton, CheckBox, RadioButton, GroupBox, Edit, Static, ListBox, ToolTip };
+enum class WindowKind {
+    Dialog,
+    PushButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Edit,
+    Static,
+    ListBox,
+    ToolTip
+};
 
 // The kind of window a template's control makes: its class, and a button's type.
 WindowKind KindOfControl(const ControlTemplate& control);
@@ -38,17 +48,21 @@ struct WindowEntry {
 
     HWND hwnd = nullptr;
     WindowKind kind = WindowKind::Static;
-    CWnd* wnd = nullptr;        // receives the messages
-    std::unique_ptr<CWnd> own;  // the framework's object for a control, used while nobody subclassed
-    bool permanent = false;     // `wnd` attached itself (a dialog, a tooltip, a subclassing member)
+    CWnd* wnd = nullptr;  // receives the messages
+    // The framework's object for a control, used while nobody subclassed.
+    std::unique_ptr<CWnd> own;
+    // `wnd` attached itself (a dialog, a tooltip, a subclassing member).
+    bool permanent = false;
     // A control's dialog; a dialog's or tooltip's owner. Destroying a window
     // destroys its dependents first, so a live window's parent is live.
     WindowEntry* parent = nullptr;
     std::vector<WindowEntry*> children;  // controls, template order
     int id = 0;                          // a control's id from its template; 0 otherwise
     DWORD style = 0;                     // the template's style bits (WS_CHILD for a control)
+    // WS_EX_TOPMOST while in the always-on-top band, where a backend keeps it there.
     DWORD exStyle = 0;
-    bool dying = false;  // being destroyed: no longer live, its data stays until it is dropped
+    // Being destroyed: no longer live; its data stays until it is dropped.
+    bool dying = false;
 };
 
 // Takes a top-level window (a dialog, a tooltip) into the registry: under

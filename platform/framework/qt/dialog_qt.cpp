@@ -48,8 +48,8 @@ void MakeDialogWidget(QtWindow* h, const DialogTemplate& t, const DialogBaseUnit
     QWidget* widget = CreateDialogWidget(h);
     h->widget = widget;
     const QtWindow* owner = AsQt(h->parent);
-    Qt::WindowFlags flags = (owner != nullptr ? Qt::Dialog : Qt::Window) |
-                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    Qt::WindowFlags flags = (owner != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint;
     if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // Above an always-on-top owner, so in its band too.
     if ((t.exStyle & WS_EX_TOPMOST) ||

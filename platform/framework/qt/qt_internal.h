@@ -1,7 +1,7 @@
 // The Qt backend's own structures: the Qt half of a window (its widget and
-// what Qt needs), what stands behind HFONT, HDC, HICON and HCURSOR, the backend's one state object, the widgets the
-// templates make, and the routing of Qt events into window messages.
-// Internal to the Qt backend.
+// what Qt needs), what stands behind HFONT, HDC, HICON and HCURSOR, the
+// backend's one state object, the widgets the templates make, and the
+// routing of Qt events into window messages. Internal to the Qt backend.
 #pragma once
 
 #include <QCursor>
@@ -74,7 +74,7 @@ struct DcHandle {
 // message handler runs.
 struct QtWindow : framework::WindowEntry {
     QPointer<QWidget> widget;
-    int radioGroup = -1;  // radio buttons: index of the control starting the group
+    int radioGroup = -1;       // radio buttons: index of the control starting the group
     bool topDisabled = false;  // a top-level window's own disabled state
     std::shared_ptr<FontHandle> font;
     std::unique_ptr<CMenu> systemMenu;
@@ -87,7 +87,7 @@ struct QtWindow : framework::WindowEntry {
     mutable std::string readUtf8;
     QElapsedTimer textShown;            // since a new text of the program's was last shown
     QPointer<QTimer> textRepaintTimer;  // shows a text that no later one came to show
-    HICON iconBig = nullptr;  // a static's icon too
+    HICON iconBig = nullptr;            // a static's icon too
     HICON iconSmall = nullptr;
     QEventLoop* modalLoop = nullptr;
     int baseUnitsX = 0, baseUnitsY = 0;
@@ -95,7 +95,7 @@ struct QtWindow : framework::WindowEntry {
 
 // The Qt backend's own state, all of it in this one object (qtb::Backend()).
 struct BackendState {
-    bool applyingText = false;        // ApplyPendingText: the text already reads as it will
+    bool applyingText = false;  // ApplyPendingText: the text already reads as it will
     std::unordered_map<const QWidget*, HWND> widgetHandles;  // TagWidget, until the window ends
 
     // Routing.

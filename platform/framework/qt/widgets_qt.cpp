@@ -489,17 +489,17 @@ QWidget* CreateControlWidget(QtWindow* h, const ControlTemplate& c, QWidget* par
             widget = MakeButton(h, c.style, parent);
             break;
         case ControlClass::Edit:
-                widget = MakeEdit(c.style, parent);
+            widget = MakeEdit(c.style, parent);
             break;
         case ControlClass::ListBox: {
-                auto* list = new ListBoxWidget(parent);
+            auto* list = new ListBoxWidget(parent);
             list->viewport()->setMouseTracking(true);
             widget = list;
             break;
         }
         case ControlClass::Static:
         default:
-                widget = new StaticWidget(parent);
+            widget = new StaticWidget(parent);
             break;
     }
     TagWidget(widget, h->hwnd);

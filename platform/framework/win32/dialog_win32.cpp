@@ -148,17 +148,17 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
                                                  w32::RootOf(owner), &DialogProcedure, 0);
     if (hwnd == nullptr) return false;
     CWnd* ownerTop = owner != nullptr ? owner->GetTopLevelParent() : nullptr;
-    auto& r = static_cast<w32::WindowRecord&>(framework::AddWindow(
-        std::make_unique<w32::WindowRecord>(), framework::WindowKind::Dialog, dialog,
-        framework::WindowOf(ownerTop), t.style, t.exStyle, hwnd));
+    auto& r = static_cast<w32::WindowRecord&>(
+        framework::AddWindow(std::make_unique<w32::WindowRecord>(), framework::WindowKind::Dialog,
+                             dialog, framework::WindowOf(ownerTop), t.style, t.exStyle, hwnd));
     r.dialog = true;
     w32::Route(r);
     // The dialog manager made the controls in template order, each below the one before.
     size_t i = 0;
     for (HWND c = GetWindow(hwnd, GW_CHILD); c != nullptr && i < t.controls.size();
          c = GetWindow(c, GW_HWNDNEXT), ++i) {
-        w32::Route(static_cast<w32::WindowRecord&>(framework::AddControl(
-            std::make_unique<w32::WindowRecord>(), r, t.controls[i], c)));
+        w32::Route(static_cast<w32::WindowRecord&>(
+            framework::AddControl(std::make_unique<w32::WindowRecord>(), r, t.controls[i], c)));
     }
     return true;
 }
@@ -208,8 +208,7 @@ void RunModalLoop(CDialog& dialog) {
         CDialog* target = &dialog;
         PostTask([action, target, hwnd] {
             const framework::WindowEntry* r = framework::LiveWindow(hwnd);
-            if (r != nullptr && r->wnd == target && target->IsModalRunning())
-                action(*target);
+            if (r != nullptr && r->wnd == target && target->IsModalRunning()) action(*target);
         });
     }
     w32::PumpUntil([&dialog, hwnd] { return !dialog.IsModalRunning() || !IsWindow(hwnd); });

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework.h"
-#include "window_registry.h"
 #include "wide_text.h"  // UTF-8 in the framework, UTF-16 at the system calls
+#include "window_registry.h"
 
 namespace w32 {
 
