@@ -20,9 +20,8 @@ constexpr auto kUnansweredLimit = std::chrono::seconds(30);
 // Serves the event loop while the box or dialog is shown, until `answered`.
 void ServeWhileShown(const std::function<bool()>& answered) {
     const auto start = std::chrono::steady_clock::now();
-    headless::ServeUntil([&] {
-        return answered() || std::chrono::steady_clock::now() - start > kUnansweredLimit;
-    });
+    headless::ServeUntil(
+        [&] { return answered() || std::chrono::steady_clock::now() - start > kUnansweredLimit; });
 }
 
 }  // namespace
@@ -45,12 +44,14 @@ int ShowSystemMessageBox(CWnd* owner, const std::string& text, const std::string
 
 bool ShowFileDialog(CFileDialog& dialog, CWnd*, std::string* path) {
     const OPENFILENAME& asked = dialog.m_ofn;
-    ShownFiles files{dialog.IsOpenDialog() != FALSE,
-                     asked.lpstrTitle ? asked.lpstrTitle : (dialog.IsOpenDialog() ? "Open" : "Save As"),
-                     {},
-                     asked.lpstrDefExt ? asked.lpstrDefExt : "",
-                     {}};
-    for (const auto& [label, patterns] : ParseFileFilter(asked.lpstrFilter ? asked.lpstrFilter : ""))
+    ShownFiles files{
+        dialog.IsOpenDialog() != FALSE,
+        asked.lpstrTitle ? asked.lpstrTitle : (dialog.IsOpenDialog() ? "Open" : "Save As"),
+        {},
+        asked.lpstrDefExt ? asked.lpstrDefExt : "",
+        {}};
+    for (const auto& [label, patterns] :
+         ParseFileFilter(asked.lpstrFilter ? asked.lpstrFilter : ""))
         files.filters.push_back(label);
     auto& shown = State().files;
     shown.push_back(&files);

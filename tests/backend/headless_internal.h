@@ -89,7 +89,7 @@ struct Window : framework::WindowEntry {
     HWND lastFocus = nullptr;  // a dialog's control that had the focus last
     // Painting.
     bool invalid = false;
-    int paints = 0;  // WM_PAINT delivered since the test seams' last Reset
+    int paints = 0;                // WM_PAINT delivered since the test seams' last Reset
     std::vector<DrawnText> drawn;  // what the last paint drew
 };
 
@@ -126,15 +126,15 @@ struct FdWatchEntry {
 // The backend's one state object.
 struct Backend {
     HWND focus = nullptr;
-    unsigned keyState = 0;    // k*Down bits while those keys are down
-    unsigned buttons = 0;     // MK_LBUTTON, MK_RBUTTON while held
-    CPoint pointer{0, 0};     // on the screen
+    unsigned keyState = 0;        // k*Down bits while those keys are down
+    unsigned buttons = 0;         // MK_LBUTTON, MK_RBUTTON while held
+    CPoint pointer{0, 0};         // on the screen
     HCURSOR cursor = nullptr;     // the last SetCursor
     HWND cursorTarget = nullptr;  // the window a WM_SETCURSOR being handled is for
 
     std::deque<Posted> queue;
     std::vector<std::shared_ptr<FdWatchEntry>> watches;  // framework::WatchReadable
-    std::optional<std::int64_t> wakeAt;  // backend::WakeAt's deadline
+    std::optional<std::int64_t> wakeAt;                  // backend::WakeAt's deadline
     int paintDepth = 0;
 
     std::vector<std::unique_ptr<CDC>> windowDcs;  // from GetDC until ReleaseDC
@@ -143,7 +143,7 @@ struct Backend {
     CursorHandle hand{"pointing hand"};
     BrushHandle hollowBrush;
 
-    std::vector<ShownBox*> boxes;   // being shown, innermost last
+    std::vector<ShownBox*> boxes;    // being shown, innermost last
     std::vector<ShownFiles*> files;  // being shown, innermost last
     HWND tipTool = nullptr;          // the window whose tip shows
     std::string tipText;

@@ -60,7 +60,8 @@ void Key(bool press, UINT vk, unsigned modifiers, bool autoRepeat) {
     const HWND target = KeyTarget();
     if (!TakesInput(Live(target))) return;
     const bool alt = (modifiers & FrameworkTest::ModAlt) || vk == VK_MENU;
-    const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    const UINT message =
+        press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     DWORD lParam = 1;
     if (alt && vk != VK_MENU) lParam |= 1u << 29;
     if (!press || autoRepeat) lParam |= 1u << 30;
@@ -183,8 +184,9 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
     Window* t = Live(target);
     if (t == nullptr || !TakesInput(t) || !t->enabled) return;
     const CPoint at = ClientOrigin(t);
-    DeliverQueued(target, message, b.buttons,
-                  MAKELPARAM(static_cast<WORD>(screen.x - at.x), static_cast<WORD>(screen.y - at.y)));
+    DeliverQueued(
+        target, message, b.buttons,
+        MAKELPARAM(static_cast<WORD>(screen.x - at.x), static_cast<WORD>(screen.y - at.y)));
 }
 
 void CloseBox(CWnd* pWnd) {
@@ -317,8 +319,8 @@ std::vector<DrawnText> LastPaint(const CWnd* wnd) {
     std::vector<DrawnText> texts;
     if (const Window* w = Of(wnd)) {
         for (const headless::DrawnText& d : w->drawn) {
-            texts.push_back(
-                DrawnText{d.text, d.colour, d.bkMode == TRANSPARENT, d.hollowBackground, d.font, d.enabled});
+            texts.push_back(DrawnText{d.text, d.colour, d.bkMode == TRANSPARENT, d.hollowBackground,
+                                      d.font, d.enabled});
         }
     }
     return texts;
