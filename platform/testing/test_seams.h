@@ -25,6 +25,14 @@ int WithApplication(int argc, char** argv, const std::function<int()>& run);
 
 void Reset();
 
+// What the backend's windows can show. A case that needs what its backend lacks is skipped
+// (GTEST_SKIP) with the reason.
+enum class Capability {
+    Pixels,            // Snapshot and PixelAt read what a paint put on the screen
+    SystemFileDialog,  // ShownFileDialog is the system's own dialog, with its own rules
+};
+bool Has(Capability capability);
+
 // --- Message boxes ---------------------------------------------------------
 struct MessageBoxRecord {
     std::string text;

@@ -17,3 +17,19 @@ if(VANTREL_BUILD_GUI)
     ${_env}
     TIMEOUT 180)
 endif()
+
+# The same cases on the headless recording backend (tests/backend): no display, so in the unit
+# group. The program's name is the test's file name: the same as above, in a folder of its own.
+if(TARGET vantrel_testing_headless)
+  # Its paints draw no pixels: what they drew stands in (recorded_paint_test.cpp).
+  vantrel_test(NAME framework_gui_headless LABEL unit
+    SOURCES ${_here}/framework_fixture.cpp ${_here}/framework_dialog_test.cpp
+            ${_here}/framework_controls_test.cpp
+            ${PROJECT_SOURCE_DIR}/tests/backend/recorded_paint_test.cpp
+    LIBS vantrel_testing_headless
+    TIMEOUT 180)
+  target_include_directories(framework_gui_headless PRIVATE ${_here})
+  target_compile_definitions(framework_gui_headless PRIVATE VANTREL_HEADLESS_BACKEND)
+  set_target_properties(framework_gui_headless PROPERTIES OUTPUT_NAME framework_gui
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/headless)
+endif()

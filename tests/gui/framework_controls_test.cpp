@@ -7,7 +7,7 @@
 
 #include "framework_fixture.h"
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(VANTREL_HEADLESS_BACKEND)
 #include <QApplication>
 #include <QCursor>
 #include <QWidget>
@@ -51,6 +51,8 @@ int LongestReddishRow(const Picture& image) {
 }
 
 TEST_F(FrameworkGui, StaticPaintTakesTheReflectedColourAndTheControlsFont) {
+    if (!FrameworkTest::Has(FrameworkTest::Capability::Pixels))
+        GTEST_SKIP() << "the backend paints no pixels to look at";
     CTestDlg dlg;
     dlg.RunWith([](CTestDlg& d) {
         d.m_probe.Invalidate();
@@ -173,7 +175,7 @@ TEST_F(FrameworkGui, TheCaptureGetsOurMouse) {
     });
 }
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(VANTREL_HEADLESS_BACKEND)
 // On Qt the capture is the backend's own, with no pointer grab behind it (that would take
 // the pointer from every other program): it learns that the pointer left from leave events.
 // (A Win32 capture is the system's: it gets the mouse wherever the pointer goes.)
@@ -365,6 +367,8 @@ TEST_F(FrameworkGui, ScriptedFileDialogsRecordAndAnswer) {
 }
 
 TEST_F(FrameworkGui, ARealSaveDialogAddsTheDefaultExtension) {
+    if (!FrameworkTest::Has(FrameworkTest::Capability::SystemFileDialog))
+        GTEST_SKIP() << "the backend has no file dialog of the system's";
     FrameworkTest::ScriptFileDialogs(false);
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vantrel-save-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -15,3 +15,14 @@ if(VANTREL_BUILD_GUI)
       ENV QT_QPA_PLATFORM=offscreen)
   endif()
 endif()
+
+# The same cases on the headless recording backend (tests/backend), with the link control
+# built a second time over it; no display, so in the unit group.
+if(TARGET vantrel_testing_headless)
+  vantrel_test(NAME link_gui_headless LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_control_test.cpp
+    LIBS vantrel_link_headless vantrel_testing_headless)
+  target_compile_definitions(link_gui_headless PRIVATE VANTREL_HEADLESS_BACKEND)
+  set_target_properties(link_gui_headless PROPERTIES OUTPUT_NAME link_gui
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/headless)
+endif()

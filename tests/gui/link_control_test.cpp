@@ -240,6 +240,8 @@ bool ColumnShows(TestLink& link, COLORREF colour) {
 }
 
 TEST_F(LinkControlTest, PaintsTheUnderlinedLabelInTheColourItAsksFor) {
+    if (!FrameworkTest::Has(FrameworkTest::Capability::Pixels))
+        GTEST_SKIP() << "the backend paints no pixels to look at";
     LinkDialog dialog;
     dialog.beforeAttach = LikeTheMainWindow;
     Run(dialog, [&] {

@@ -19,3 +19,14 @@ if(VANTREL_BUILD_GUI)
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/res/vantrel.html
                              $<TARGET_FILE_DIR:ui_main_dlg_test>/ui_main_dlg_test.html)
 endif()
+
+# The same cases on the headless recording backend (tests/backend), with the main window
+# built a second time over it; no display, so in the unit group.
+if(TARGET vantrel_testing_headless)
+  vantrel_test(NAME ui_main_dlg_test_headless LABEL unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_main_dlg_test.cpp
+    LIBS vantrel_ui_headless vantrel_testing_headless vantrel_doubles)
+  target_compile_definitions(ui_main_dlg_test_headless PRIVATE VANTREL_HEADLESS_BACKEND)
+  set_target_properties(ui_main_dlg_test_headless PROPERTIES OUTPUT_NAME ui_main_dlg_test
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/headless)
+endif()

@@ -10,7 +10,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
+#endif
+#if !defined(_WIN32) && !defined(VANTREL_HEADLESS_BACKEND)
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QWidget>
@@ -779,9 +780,9 @@ TEST_F(MainDlgTest, AboutBoxOpensFromTheMenuWhileTheRunKeepsTicking) {
 
 // A right button press in the window, as the system hands it on: on Qt a context menu
 // event, on Windows the press and release, which the window's default handling turns into
-// WM_CONTEXTMENU.
+// WM_CONTEXTMENU (the headless backend opens the system menu on the release itself).
 void RightClick(CWnd& window, CPoint at) {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(VANTREL_HEADLESS_BACKEND)
     ft::Mouse(&window, WM_RBUTTONDOWN, at);
     ft::Mouse(&window, WM_RBUTTONUP, at);
     ft::PumpPending();
@@ -905,9 +906,15 @@ TEST_F(PointFileDlgTest, TheWebLinkLooksAndOpensLikeALink) {
         CString label;
         link->GetWindowText(label);
         EXPECT_EQ(label, kProductHost);
-        EXPECT_TRUE(ColumnShows(link, RGB(0, 0, 255)));
+        // Its colours where the backend paints pixels; the rest everywhere.
+        const bool pixels = ft::Has(ft::Capability::Pixels);
+        if (pixels) {
+            EXPECT_TRUE(ColumnShows(link, RGB(0, 0, 255)));
+        }
         ft::Mouse(link, WM_MOUSEMOVE, CPoint(2, 2));
-        EXPECT_TRUE(ColumnShows(link, RGB(255, 0, 0)));
+        if (pixels) {
+            EXPECT_TRUE(ColumnShows(link, RGB(255, 0, 0)));
+        }
         EXPECT_TRUE(ft::ShowsHandCursor(link));
         EXPECT_EQ(ft::ShownToolTipText(), kProductUrl);
         ft::Mouse(link, WM_LBUTTONDOWN, CPoint(2, 2));

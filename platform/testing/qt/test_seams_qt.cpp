@@ -133,6 +133,11 @@ std::function<void(CDialog&)> WhenShown(std::function<void(CDialog&)> action) {
 
 namespace FrameworkTest {
 
+// The system draws the windows and shows its own dialogs: every seam can be answered.
+bool Has(Capability) {
+    return true;
+}
+
 int WithApplication(int argc, char** argv, const std::function<int()>& run) {
     QApplication application(argc, argv);
     const int answer = run();

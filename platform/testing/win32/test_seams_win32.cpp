@@ -281,6 +281,11 @@ std::function<void(CDialog&)> WhenShown(std::function<void(CDialog&)> action) {
 
 namespace FrameworkTest {
 
+// The system draws the windows and shows its own dialogs: every seam can be answered.
+bool Has(Capability) {
+    return true;
+}
+
 int WithApplication(int, char**, const std::function<int()>& run) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;

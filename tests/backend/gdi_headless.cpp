@@ -1,0 +1,180 @@
+// Fonts as descriptions with a fixed metric, display contexts that keep their state,
+// cursors, brushes and icons as records.
+#include <cstring>
+
+#include "headless_internal.h"
+#include "seam_state.h"
+
+namespace headless {
+
+namespace {
+
+int PixelHeight(const LOGFONT& font) {
+    const int height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    return height > 0 ? height : 11;
+}
+
+int Utf8Length(const std::string& text) {
+    int count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
+int CharWidth(const LOGFONT& font) {
+    return (PixelHeight(font) + 1) / 2;
+}
+
+int LineHeight(const LOGFONT& font) {
+    return PixelHeight(font) + PixelHeight(font) / 4;
+}
+
+std::shared_ptr<FontHandle> MakeFont(const LOGFONT& lf) {
+    auto font = std::make_shared<FontHandle>();
+    font->logFont = lf;
+    font->wrapper.m_hObject = font.get();
+    return font;
+}
+
+std::shared_ptr<FontHandle> SystemFont() {
+    Backend& b = State();
+    if (!b.systemFont) {
+        LOGFONT lf{};
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(lf.lfFaceName, "System", sizeof(lf.lfFaceName) - 1);
+        b.systemFont = MakeFont(lf);
+    }
+    return b.systemFont;
+}
+
+}  // namespace headless
+
+using namespace headless;
+
+CFont::~CFont() {
+    DeleteObject();
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
+    if (m_hObject != nullptr || lpLogFont == nullptr) return FALSE;
+    m_font = MakeFont(*lpLogFont);
+    m_hObject = m_font.get();
+    return TRUE;
+}
+
+int CFont::GetLogFont(LOGFONT* pLogFont) const {
+    if (m_hObject == nullptr || pLogFont == nullptr) return 0;
+    *pLogFont = static_cast<FontHandle*>(m_hObject)->logFont;
+    return static_cast<int>(sizeof(LOGFONT));
+}
+
+// Windows that use the font keep it alive through their own reference.
+BOOL CFont::DeleteObject() {
+    if (m_hObject == nullptr) return FALSE;
+    m_font.reset();
+    m_hObject = nullptr;
+    return TRUE;
+}
+
+CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
+    m_hDC->owner = this;
+    m_hDC->font = SystemFont();
+    m_hDC->selected = &m_hDC->font->wrapper;
+}
+
+CDC::~CDC() {
+    delete m_hDC;
+}
+
+CDC* CDC::FromHandle(HDC hDC) {
+    return hDC ? hDC->owner : nullptr;
+}
+
+CFont* CDC::SelectObject(CFont* pFont) {
+    CFont* previous = m_hDC->selected;
+    if (pFont == nullptr || pFont->m_hObject == nullptr) return previous;
+    m_hDC->selected = pFont;
+    m_hDC->font = static_cast<FontHandle*>(pFont->m_hObject)->shared_from_this();
+    return previous;
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor) {
+    const COLORREF previous = m_hDC->textColor;
+    m_hDC->textColor = crColor;
+    return previous;
+}
+
+COLORREF CDC::GetTextColor() const {
+    return m_hDC->textColor;
+}
+
+int CDC::SetBkMode(int nBkMode) {
+    const int previous = m_hDC->bkMode;
+    m_hDC->bkMode = nBkMode;
+    return previous;
+}
+
+int CDC::GetBkMode() const {
+    return m_hDC->bkMode;
+}
+
+CSize CDC::GetTextExtent(const CString& str) const {
+    const LOGFONT& font = m_hDC->font->logFont;
+    return CSize(Utf8Length(str.str()) * CharWidth(font), LineHeight(font));
+}
+
+HGDIOBJ GetStockObject(int fnObject) {
+    return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&State().hollowBrush) : nullptr;
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t magnitude = product < 0 ? -product : product;
+    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t result = negative ? -rounded : rounded;
+    if (result > INT32_MAX || result < INT32_MIN) return -1;
+    return static_cast<int>(result);
+}
+
+HCURSOR LoadStandardHandCursor() {
+    return &State().hand;
+}
+
+// Applies to the window a WM_SETCURSOR is being handled for; otherwise to the window
+// holding the capture.
+HCURSOR SetCursor(HCURSOR hCursor) {
+    Backend& b = State();
+    const HCURSOR previous = b.cursor;
+    b.cursor = hCursor;
+    Window* target = Live(b.cursorTarget);
+    if (target == nullptr) target = AsWindow(framework::CaptureHolder());
+    if (target != nullptr) target->cursor = hCursor;
+    return previous;
+}
+
+BOOL MessageBeep(UINT uType) {
+    seams::RecordBeep(uType);
+    return TRUE;
+}
+
+void AfxRegisterIcon(UINT nIDResource, const char* source) {
+    auto& slot = State().icons[nIDResource];
+    if (!slot) {
+        slot = std::make_unique<IconHandle>();
+        slot->id = nIDResource;
+    }
+    if (source != nullptr) slot->sources.emplace_back(source);
+}
+
+HICON AfxLoadIcon(UINT nIDResource) {
+    auto& icons = State().icons;
+    const auto it = icons.find(nIDResource);
+    if (it == icons.end() || it->second->sources.empty()) return nullptr;
+    return it->second.get();
+}
