@@ -18,6 +18,31 @@ bool IsClickable(const Window* w) {
            w->kind == WindowKind::RadioButton;
 }
 
+// A radio button's check state, as the system's buttons keep it: checked makes it the tab
+// stop of its group and unchecked none, changed or not; an automatic one set checked sets
+// the rest of its group unchecked.
+void SetRadioCheck(Window* w, int state) {
+    w->style = state == BST_CHECKED ? (w->style | WS_TABSTOP) : (w->style & ~WS_TABSTOP);
+    if (w->check != state) {
+        w->check = state;
+        Invalidate(w);
+    }
+    if (state != BST_CHECKED || (w->style & kButtonType) != BS_AUTORADIOBUTTON) return;
+    Window* dialog = Live(HandleOf(w->parent));
+    if (dialog == nullptr) return;
+    for (framework::WindowEntry* c : dialog->children) {
+        Window* other = AsWindow(c);
+        if (other != nullptr && other != w && other->kind == WindowKind::RadioButton &&
+            other->radioGroup == w->radioGroup) {
+            other->style &= ~WS_TABSTOP;
+            if (other->check != BST_UNCHECKED) {
+                other->check = BST_UNCHECKED;
+                Invalidate(other);
+            }
+        }
+    }
+}
+
 // A click of a button: an auto check box turns over, an auto radio button is checked and
 // the others of its group are not; then the dialog hears BN_CLICKED.
 void Clicked(HWND hwnd) {
@@ -28,20 +53,7 @@ void Clicked(HWND hwnd) {
         w->check = w->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         Invalidate(w);
     }
-    if (w->kind == WindowKind::RadioButton && type == BS_AUTORADIOBUTTON) {
-        w->check = BST_CHECKED;
-        Invalidate(w);
-        if (Window* dialog = Live(HandleOf(w->parent))) {
-            for (framework::WindowEntry* c : dialog->children) {
-                Window* other = AsWindow(c);
-                if (other != nullptr && other != w && other->kind == WindowKind::RadioButton &&
-                    other->radioGroup == w->radioGroup && other->check != BST_UNCHECKED) {
-                    other->check = BST_UNCHECKED;
-                    Invalidate(other);
-                }
-            }
-        }
-    }
+    if (w->kind == WindowKind::RadioButton && type == BS_AUTORADIOBUTTON) SetRadioCheck(w, BST_CHECKED);
     w = Live(hwnd);
     if (w != nullptr && w->parent != nullptr)
         Send(w->parent->hwnd, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED),
@@ -364,8 +376,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case BM_GETCHECK:
             return IsClickable(w) ? w->check : BST_UNCHECKED;
         case BM_SETCHECK:
-            if ((w->kind == WindowKind::CheckBox || w->kind == WindowKind::RadioButton) &&
-                w->check != static_cast<int>(wParam)) {
+            if (w->kind == WindowKind::RadioButton) {
+                SetRadioCheck(w, static_cast<int>(wParam));
+            } else if (w->kind == WindowKind::CheckBox && w->check != static_cast<int>(wParam)) {
                 w->check = static_cast<int>(wParam);
                 headless::Invalidate(w);
             }

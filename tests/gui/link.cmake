@@ -20,7 +20,8 @@ endif()
 # built a second time over it; no display, so in the unit group.
 if(TARGET vantrel_testing_headless)
   vantrel_test(NAME link_gui_headless LABEL unit
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_control_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_control_test.cpp ${CMAKE_CURRENT_LIST_DIR}/opener_stand_in.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/opener_stand_in_posix.cpp
     LIBS vantrel_link_headless vantrel_testing_headless)
   target_compile_definitions(link_gui_headless PRIVATE VANTREL_HEADLESS_BACKEND)
   set_target_properties(link_gui_headless PROPERTIES OUTPUT_NAME link_gui

@@ -24,7 +24,8 @@ endif()
 # built a second time over it; no display, so in the unit group.
 if(TARGET vantrel_testing_headless)
   vantrel_test(NAME ui_main_dlg_test_headless LABEL unit
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_main_dlg_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_main_dlg_test.cpp ${CMAKE_CURRENT_LIST_DIR}/opener_stand_in.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/opener_stand_in_posix.cpp
     LIBS vantrel_ui_headless vantrel_testing_headless vantrel_doubles)
   target_compile_definitions(ui_main_dlg_test_headless PRIVATE VANTREL_HEADLESS_BACKEND)
   set_target_properties(ui_main_dlg_test_headless PROPERTIES OUTPUT_NAME ui_main_dlg_test
