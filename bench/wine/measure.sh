@@ -168,7 +168,7 @@ left_of_points() {
   read -r l t r b < <(probe rect "$title" "$IDC_INTERVAL") && (( l > 420 ))
 }
 start_vantrel() {  # round
-  (cd "$(dirname "$program")" && exec wine "$program") </dev/null >"$out/logs/vantrel-r$1.log" 2>&1 &
+  (cd "$(dirname "$program")" && WINEDEBUG=$program_debug exec wine "$program") </dev/null >"$out/logs/vantrel-r$1.log" 2>&1 &
   vantrel_pid=$!
   pids+=("$vantrel_pid")
   win=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n1) ||

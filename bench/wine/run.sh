@@ -5,7 +5,8 @@
 #
 #   bench/wine/run.sh [--preset win32|win64] [--rounds N] [--quick] [--program PATH]
 #                     [--helpers DIR] [--stats PATH] [--template DIR] [--out DIR]
-#                     [--table FILE] [--no-build] [--from DIR]
+#                     [--table FILE] [--no-build] [--from DIR] [--only CONTENDER]
+#                     [--program-debug CHANNELS]
 #
 # Clicks land in a Win32 window of ours (wine_click_logger.exe), which stamps every press and
 # release on the monotonic clock when its message loop reads it. Contenders, at 10 ms and 1 ms:
@@ -29,6 +30,11 @@
 #   --no-build    do not build the program, the helpers and the stats tool first
 #   --from DIR    measure nothing: make the tables and the plot again from the raw data of
 #                 an earlier run (its --out folder)
+#   --only C      run one contender only (vantrel, reference or reference-moves)
+#   --program-debug CHANNELS
+#                 WINEDEBUG for the program alone (e.g. +server: the prefix's server then
+#                 traces every request into logs/wineserver.log); its figures are then
+#                 those of a traced program
 set -euo pipefail
 export LC_ALL=C
 
@@ -46,6 +52,8 @@ template=""
 out=""
 table_file=""
 from=""
+only=""
+program_debug=-all
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --preset) preset=$2; shift 2 ;;
@@ -59,6 +67,8 @@ while [[ $# -gt 0 ]]; do
     --table) table_file=$2; shift 2 ;;
     --no-build) build=0; shift ;;
     --from) from=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --program-debug) program_debug=$2; shift 2 ;;
     -h|--help) sed -n '3,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -75,6 +85,10 @@ else
 fi
 intervals=(10 1)
 contenders=(vantrel reference reference-moves)
+if [[ -n $only ]]; then
+  [[ " ${contenders[*]} " == *" $only "* ]] || { echo "run.sh: --only takes one of: ${contenders[*]}" >&2; exit 2; }
+  contenders=("$only")
+fi
 program=${program:-$root/build/$preset/ui/vantrel.exe}
 helpers=${helpers:-$root/build/$preset/bench/wine}
 stats=${stats:-$root/build/linux/bench/e2e/e2e_stats}

@@ -126,6 +126,18 @@ struct SystemLoopScope {
 void ForgetToolTip(HWND window);
 void DestroyToolTipsOf(HWND owner);
 
+// New texts of edits, shown at most once a frame (gdi_win32.cpp). TakeNewText
+// takes a WM_SETTEXT's text (UTF-16) that has reached default handling: true
+// when the window is an edit, which shows it now or within a frame; until it
+// does, PendingText gives it. ShowPendingText hands the edit its pending text
+// before a message whose handling may depend on it.
+bool TakeNewText(HWND hwnd, LPARAM text);
+const std::wstring* PendingText(HWND hwnd);
+void ShowPendingText(HWND hwnd, UINT message);
+// Every pending text of the window and its descendants, now (UpdateWindow).
+void ShowPendingTextsWithin(HWND hwnd);
+void ForgetTextFrame(HWND hwnd);
+
 // Frees what waits for the end of the message being handled.
 void FreeRetired();
 
