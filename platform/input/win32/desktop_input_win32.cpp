@@ -86,15 +86,18 @@ ULONG_PTR ExtraInfo() {
     return static_cast<ULONG_PTR>(GetMessageExtraInfo());
 }
 
-// A button event at `point`. It carries the point itself, so it lands there even when a late
-// pointer report of another program moves the pointer between two events (seen under Wine,
-// where each program's window system reports the moves it saw, in its own time).
-INPUT ButtonEvent(DWORD buttonFlag, const ScreenLayout& layout, POINT point) {
+// A click at `point`: one event of the move, the press and the release, which the system
+// carries out in that order (move, then the buttons by their flags), with no other input
+// between them, so a press never goes without its release. It carries the point itself, so
+// it lands there even when a late pointer report of another program has moved the pointer
+// meanwhile (seen under Wine, where each program's window system reports the moves it saw,
+// in its own time).
+INPUT ClickEvent(MouseButton button, const ScreenLayout& layout, POINT point) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = Normalised(point.x, layout.desktop.left, layout.desktop.right - layout.desktop.left);
     input.mi.dy = Normalised(point.y, layout.desktop.top, layout.desktop.bottom - layout.desktop.top);
-    input.mi.dwFlags = buttonFlag | kPlacedMove;
+    input.mi.dwFlags = kPlacedMove | DownFlag(button) | UpFlag(button);
     input.mi.dwExtraInfo = ExtraInfo();
     return input;
 }
@@ -120,15 +123,12 @@ public:
     // The system keeps the pointer on the screens.
     void SetCursorPos(std::int32_t x, std::int32_t y) override { ::SetCursorPos(x, y); }
 
-    // One SendInput of the press and the release, each carrying the move to the point: the
-    // system inserts its events together, with no other input between them, so a press never
-    // goes without its release, and the pointer stands on the point before the press.
+    // One SendInput of one event: under Wine each event is a request of the Wine server and
+    // each absolute move a look at the screens, so the move and both buttons go together.
     void Click(std::int32_t x, std::int32_t y, MouseButton button) override {
         const ScreenLayout& layout = Layout();
-        const POINT point = PlacedPoint(layout, x, y);
-        INPUT events[2] = {ButtonEvent(DownFlag(button), layout, point),
-                           ButtonEvent(UpFlag(button), layout, point)};
-        SendInput(2, events, sizeof(INPUT));
+        INPUT event = ClickEvent(button, layout, PlacedPoint(layout, x, y));
+        SendInput(1, &event, sizeof(INPUT));
     }
 
 private:
