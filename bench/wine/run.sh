@@ -40,6 +40,8 @@ export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../common.sh
+source "$here/../common.sh"
 
 preset=win64
 rounds=""
@@ -104,9 +106,6 @@ program_at=(700 100)
 # Control ids of the main window (res/resource.h).
 IDOK=1 IDC_INTERVAL=1003 IDC_STOP_CLICKS=1004 IDC_COUNT=1012
 
-die() { echo "run.sh: $*" >&2; exit 1; }
-note() { echo "== $*" >&2; }
-
 if [[ -z $from ]]; then
   for tool in Xvfb xdotool openbox wine wineserver; do
     command -v "$tool" >/dev/null ||
@@ -139,30 +138,11 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data DBUS_SESSION_BUS_ADDRESS=disabled:
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Every process started here is ended here, by its id; the prefix's Wine programs with its
-# server.
-pids=()
+# The prefix's Wine programs end with its server, before the processes started here.
 prefix=""
-cleanup() {
-  local p
-  if [[ -n $prefix ]]; then
-    WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true
-  fi
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    p=${pids[i]}
-    if kill "$p" 2>/dev/null; then wait "$p" 2>/dev/null || true; fi
-  done
-  rm -rf "$work"
+before_cleanup() {
+  [[ -z $prefix ]] || WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1
 }
-# After a wait the id may be reused: forget it.
-reap() {
-  wait "$1" 2>/dev/null || true
-  local keep=() p
-  for p in "${pids[@]}"; do [[ $p == "$1" ]] || keep+=("$p"); done
-  pids=("${keep[@]}")
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 results=$out/runs.tsv
 if [[ -z $from ]]; then
@@ -173,12 +153,7 @@ fi
 # --- tables and plot -----------------------------------------------------------------------
 # Rows in a fixed order: 10 ms before 1 ms, contenders as listed.
 ordered=$out/runs-ordered.tsv
-head -n1 "$results" >"$ordered"
-for ms in "${intervals[@]}"; do
-  for c in "${contenders[@]}"; do
-    awk -F'\t' -v m="$ms" -v c="$c" 'NR > 1 && $2 == m && $3 == c' "$results" >>"$ordered"
-  done
-done
+order_runs "$results" "$ordered"
 "$stats" table "$ordered" >"$out/clicks.md"
 
 # The summary, one row per contender and round: the figures the Linux half leads with.
@@ -200,44 +175,7 @@ done
 "$stats" table "$summary" >"$out/summary.md"
 
 plot=$out/periods-wine.png
-if command -v gnuplot >/dev/null; then
-  gp=$out/periods.gp
-  {
-    echo "set terminal pngcairo size 1200,520 font 'DejaVu Sans,10'"
-    echo "set output '$plot'"
-    echo "set multiplot layout 1,2 title 'Click periods under Wine ($preset) seen by the logger (all rounds)'"
-    echo "set logscale y; set yrange [0.0001:1]; set ylabel 'fraction of periods'"
-    echo "set key top right; set grid"
-    for ms in "${intervals[@]}"; do
-      # Wide enough for every contender's p99, in whole ms; 100 bins.
-      hi=$(( ms * 5 / 2 ))
-      for c in "${contenders[@]}"; do
-        p99=$(cat "$out/periods/${ms}ms-$c-r"*.txt 2>/dev/null | sort -g |
-          awk '{ v[NR] = $1 } END { if (NR) { i = int(NR * 0.99); print v[i < 1 ? 1 : i] * 1.2 } }')
-        hi=$(awk -v a="$hi" -v b="${p99:-0}" 'BEGIN { h = a > b ? a : b; print (h == int(h)) ? h : int(h) + 1 }')
-      done
-      bin=$(awk -v h="$hi" 'BEGIN { print h / 100 }')
-      echo "set title 'period $ms ms (bins of $bin ms; longer periods in the last bin)'"
-      echo "set xlabel 'period, ms'; set xrange [0:$hi]"
-      echo "bin(x) = (x >= $hi ? $hi - $bin / 2 : (floor(x / $bin) + 0.5) * $bin)"
-      plots=()
-      for c in "${contenders[@]}"; do
-        pooled=$out/periods/${ms}ms-$c-all.txt
-        cat "$out/periods/${ms}ms-$c-r"*.txt >"$pooled" 2>/dev/null || true
-        n=$(wc -l <"$pooled")
-        (( n > 0 )) || continue
-        plots+=("'$pooled' using (bin(\$1)):(1.0 / $n) smooth frequency with steps lw 2 title '$c'")
-      done
-      (( ${#plots[@]} > 0 )) || plots=("NaN notitle")
-      (IFS=,; echo "plot ${plots[*]}")
-    done
-    echo "unset multiplot"
-  } >"$gp"
-  gnuplot "$gp" 2>>"$out/logs/gnuplot.log" || { echo "gnuplot failed" >&2; plot=""; }
-else
-  echo "run.sh: gnuplot is missing (apt-get install gnuplot-nox); no plot" >&2
-  plot=""
-fi
+period_plot "$plot" "Click periods under Wine ($preset) seen by the logger (all rounds)" || plot=""
 
 {
   echo "## Under Wine ($preset)"

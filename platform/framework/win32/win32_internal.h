@@ -68,6 +68,9 @@ struct Backend {
     HANDLE timerEvent = nullptr;  // the waitable timer, null when there is none
     // The deadline the table asked to be woken at; none while no timer runs.
     std::int64_t armedDeadline = kNoDeadline;
+    // While the waitable timer repeats: its period, and the deadline it expires for next.
+    std::int64_t repeatNs = 0;
+    std::int64_t repeatDeadline = kNoDeadline;
     bool timerEventTried = false;
     bool plainTimerEvent = false;    // not high resolution: the system period is raised
     bool timerPeriodRaised = false;  // timeBeginPeriod(1) while timers run
@@ -111,6 +114,8 @@ bool PreTranslate(MSG& msg);
 // the clock between two messages, where asking the waitable timer would
 // cost a trip to the system.
 void ServeTimersIfDue();
+// Whether the waitable timer expires within `ns` from now.
+bool TimerDueWithin(std::int64_t ns);
 // While the system runs a loop of its own (a box, a file dialog, a menu,
 // moving a window), a system timer serves ours.
 void EnterSystemLoop();
