@@ -128,3 +128,25 @@ period_plot() {
   } >"$gp"
   gnuplot "$gp" 2>>"$out/logs/gnuplot.log" || { echo "gnuplot failed" >&2; return 1; }
 }
+
+# summary_rows RESULTS SUMMARY SERVER COLUMN: one row per contender and round of the figures
+# both halves lead with, from a runs.tsv (round interval contender clicks mean p50 p99 max
+# drift misplaced unpaired hold lag cpu ...), with the server's CPU (SERVER, the 1-based
+# column COLUMN: the X server's, or Wine's) beside the clicker's; the stats tool's `table`
+# makes medians and ranges of it.
+summary_rows() {
+  local results=$1 summary=$2 server=$3 col=$4 n10 c
+  n10=$(awk -F'\t' 'NR > 1 && $2 == 10 { print $4; exit }' "$results")
+  printf '%s\t' "round:x" "contender:k" "drift / ${n10:-?} at 10 ms, ms:2" \
+    "p99 period at 10 ms, ms:2" "CPU at 10 ms, %:2" "$server at 10 ms, %:2" \
+    "clicks/s at 1 ms:0" "CPU at 1 ms, %:1" >"$summary"
+  printf '%s\n' "$server at 1 ms, %:1" >>"$summary"
+  for c in "${contenders[@]}"; do
+    awk -F'\t' -v c="$c" -v s="$col" '
+      NR > 1 && $3 == c { seen[$1] = 1
+        if ($2 == 10) { d[$1] = $9; p[$1] = $7; c10[$1] = $14; w10[$1] = $s }
+        if ($2 == 1) { r[$1] = ($5 > 0) ? 1000 / $5 : "nan"; c1[$1] = $14; w1[$1] = $s } }
+      END { for (k in seen) printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", k, c, d[k], p[k],
+            c10[k], w10[k], r[k], c1[k], w1[k] }' "$results" | sort -n >>"$summary"
+  done
+}

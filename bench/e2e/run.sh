@@ -119,6 +119,9 @@ ordered=$out/runs-ordered.tsv
 order_runs "$results" "$ordered"
 "$helpers/e2e_stats" table "$ordered" >"$out/clicks.md"
 "$helpers/e2e_stats" table "$startup" >"$out/startup.md"
+# The summary, one row per contender and round: the same figures as the Windows half's.
+summary_rows "$results" "$out/summary.tsv" Xvfb 15
+"$helpers/e2e_stats" table "$out/summary.tsv" >"$out/summary.md"
 
 plot=$out/performance-periods.png
 period_plot "$plot" "Click periods seen by the logger (all rounds)" || plot=""
@@ -161,13 +164,19 @@ the tables) goes to \`build/linux/bench/e2e/results/<time>/\`. Needs the
 Debian packages xvfb, xdotool, x11-utils and gnuplot-nox (for the plot).
 
 <!-- results begin -->
-## Latest results
+### Latest results
 
 $(cat "$out/machine.md")
 
-### Clicks
+#### Clicks
 
-Medians over the rounds, range (min–max) in brackets. Periods are
+Medians over the rounds, range (min–max) in brackets; clicks per second is
+1000 / the mean period at 1 ms, CPU is % of a core (below), Xvfb the X
+server's CPU over the same time.
+
+$(cat "$out/summary.md")
+
+Every run, medians over the rounds as above. Periods are
 press-to-press as seen by the logger. Drift is last click − first click −
 (clicks − 1) × interval. Misplaced: a press away from every point the
 contender was given; unpaired: a press without its release or the reverse.
@@ -183,7 +192,7 @@ $(cat "$out/clicks.md")
 
 ![Click periods per contender at 10 ms and 1 ms](performance-periods.png)
 
-### Start-up and memory
+#### Start-up and memory
 
 $(cat "$out/startup.md")
 
@@ -233,4 +242,4 @@ if [[ $docs -eq 1 ]]; then
   note "wrote docs/performance.md"
 fi
 note "raw data in $out"
-cat "$out/clicks.md" "$out/startup.md"
+cat "$out/summary.md" "$out/clicks.md" "$out/startup.md"

@@ -6,7 +6,7 @@
 #   bench/wine/run.sh [--preset win32|win64] [--rounds N] [--quick] [--program PATH]
 #                     [--helpers DIR] [--stats PATH] [--template DIR] [--out DIR]
 #                     [--table FILE] [--no-build] [--from DIR] [--only CONTENDER]
-#                     [--program-debug CHANNELS]
+#                     [--program-debug CHANNELS] [--docs]
 #
 # Clicks land in a Win32 window of ours (wine_click_logger.exe), which stamps every press and
 # release on the monotonic clock when its message loop reads it. Contenders, at 10 ms and 1 ms:
@@ -30,6 +30,8 @@
 #   --no-build    do not build the program, the helpers and the stats tool first
 #   --from DIR    measure nothing: make the tables and the plot again from the raw data of
 #                 an earlier run (its --out folder)
+#   --docs        also write the results into docs/performance.md (between the markers of
+#                 the preset's block) and the plot to docs/performance-periods-wine-P.png
 #   --only C      run one contender only (vantrel, reference or reference-moves)
 #   --program-debug CHANNELS
 #                 WINEDEBUG for the program alone (e.g. +server: the prefix's server then
@@ -55,6 +57,7 @@ out=""
 table_file=""
 from=""
 only=""
+docs=0
 program_debug=-all
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -70,6 +73,7 @@ while [[ $# -gt 0 ]]; do
     --no-build) build=0; shift ;;
     --from) from=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
+    --docs) docs=1; shift ;;
     --program-debug) program_debug=$2; shift 2 ;;
     -h|--help) sed -n '3,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
@@ -157,28 +161,16 @@ order_runs "$results" "$ordered"
 "$stats" table "$ordered" >"$out/clicks.md"
 
 # The summary, one row per contender and round: the figures the Linux half leads with.
-# Columns of runs.tsv: round interval contender clicks mean p50 p99 max drift misplaced
-# unpaired hold lag cpu wineserver xvfb.
 summary=$out/summary.tsv
-n10=$(awk -F'\t' 'NR > 1 && $2 == 10 { print $4; exit }' "$results")
-printf '%s\t' "round:x" "contender:k" "drift / ${n10:-?} at 10 ms, ms:2" "p99 period at 10 ms, ms:2" \
-  "CPU at 10 ms, %:2" "wineserver at 10 ms, %:2" "clicks/s at 1 ms:0" "CPU at 1 ms, %:1" >"$summary"
-printf '%s\n' "wineserver at 1 ms, %:1" >>"$summary"
-for c in "${contenders[@]}"; do
-  awk -F'\t' -v c="$c" '
-    NR > 1 && $3 == c { seen[$1] = 1
-      if ($2 == 10) { d[$1] = $9; p[$1] = $7; c10[$1] = $14; w10[$1] = $15 }
-      if ($2 == 1) { r[$1] = ($5 > 0) ? 1000 / $5 : "nan"; c1[$1] = $14; w1[$1] = $15 } }
-    END { for (k in seen) printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", k, c, d[k], p[k],
-          c10[k], w10[k], r[k], c1[k], w1[k] }' "$results" | sort -n >>"$summary"
-done
+summary_rows "$results" "$summary" wineserver 15
 "$stats" table "$summary" >"$out/summary.md"
 
 plot=$out/periods-wine.png
 period_plot "$plot" "Click periods under Wine ($preset) seen by the logger (all rounds)" || plot=""
 
-{
-  echo "## Under Wine ($preset)"
+# block HEADING IMAGE: the results, under a heading, with the plot as IMAGE.
+block() {
+  echo "$1"
   echo
   cat "$out/machine.md"
   echo
@@ -196,11 +188,34 @@ period_plot "$plot" "Click periods under Wine ($preset) seen by the logger (all 
   cat "$out/clicks.md"
   if [[ -n $plot ]]; then
     echo
-    echo "![Click periods per contender under Wine at 10 ms and 1 ms]($(basename "$plot"))"
+    echo "![Click periods per contender under Wine ($preset) at 10 ms and 1 ms]($2)"
+  fi
+}
+{
+  block "## Under Wine ($preset)" "$(basename "${plot:-none}")"
+  if [[ -n $plot ]]; then
     echo
     echo "Period data, one per line in ms: \`periods/<interval>-<contender>-all.txt\`."
   fi
 } >"$out/table.md"
+if [[ $docs -eq 1 ]]; then
+  # The page's block for this build, between its markers (added at the end when missing);
+  # the rest of the page stays as it is.
+  doc=$root/docs/performance.md
+  image=performance-periods-wine-$preset.png
+  begin="<!-- wine $preset results begin -->" end="<!-- wine $preset results end -->"
+  { echo "$begin"; block "### Latest results, $preset" "$image"; echo "$end"; } >"$work/block"
+  if [[ -f $doc ]] && grep -qF "$begin" "$doc"; then
+    awk -v b="$begin" -v e="$end" -v f="$work/block" '
+      $0 == b { while ((getline line < f) > 0) print line; skip = 1; next }
+      $0 == e { skip = 0; next }
+      !skip' "$doc" >"$work/doc" && cp "$work/doc" "$doc"
+  else
+    { [[ ! -f $doc ]] || { cat "$doc"; echo; }; cat "$work/block"; } >"$work/doc" && cp "$work/doc" "$doc"
+  fi
+  [[ -z $plot ]] || cp "$plot" "$root/docs/$image"
+  note "wrote the $preset results into docs/performance.md"
+fi
 [[ -z $table_file ]] || cp "$out/table.md" "$table_file"
 note "raw data in $out"
 cat "$out/table.md"
