@@ -133,20 +133,32 @@ period_plot() {
 # both halves lead with, from a runs.tsv (round interval contender clicks mean p50 p99 max
 # drift misplaced unpaired hold lag cpu ...), with the server's CPU (SERVER, the 1-based
 # column COLUMN: the X server's, or Wine's) beside the clicker's; the stats tool's `table`
-# makes medians and ranges of it.
+# makes medians and ranges of it. Clicks per second at 1 ms comes twice: as the logger read
+# the presses, and as the display server stamped them when they were made (the last field
+# of the logger's lines, in whole ms), which a logger that falls behind does not change.
 summary_rows() {
-  local results=$1 summary=$2 server=$3 col=$4 n10 c
+  local results=$1 summary=$2 server=$3 col=$4 n10 c log k stamped
   n10=$(awk -F'\t' 'NR > 1 && $2 == 10 { print $4; exit }' "$results")
   printf '%s\t' "round:x" "contender:k" "drift / ${n10:-?} at 10 ms, ms:2" \
     "p99 period at 10 ms, ms:2" "CPU at 10 ms, %:2" "$server at 10 ms, %:2" \
-    "clicks/s at 1 ms:0" "CPU at 1 ms, %:1" >"$summary"
+    "clicks/s at 1 ms:0" "clicks/s at 1 ms, stamped:0" "CPU at 1 ms, %:1" >"$summary"
   printf '%s\n' "$server at 1 ms, %:1" >>"$summary"
   for c in "${contenders[@]}"; do
-    awk -F'\t' -v c="$c" -v s="$col" '
+    stamped=""
+    for log in "$out/logs/clicks-1ms-$c-r"*.txt; do
+      [[ -f $log ]] || continue
+      k=${log##*-r}; k=${k%.txt}
+      stamped+="$k:$(awk '$1 == "press" { n++; if (n == 1) m0 = $6; m = $6 }
+        END { if (n > 1 && m > m0) printf "%.1f", (n - 1) * 1000 / (m - m0); else printf "nan" }' "$log") "
+    done
+    awk -F'\t' -v c="$c" -v s="$col" -v stamped="$stamped" '
+      BEGIN { n = split(stamped, pairs, " ")
+              for (i = 1; i <= n; i++) { split(pairs[i], kv, ":"); st[kv[1]] = kv[2] } }
       NR > 1 && $3 == c { seen[$1] = 1
         if ($2 == 10) { d[$1] = $9; p[$1] = $7; c10[$1] = $14; w10[$1] = $s }
         if ($2 == 1) { r[$1] = ($5 > 0) ? 1000 / $5 : "nan"; c1[$1] = $14; w1[$1] = $s } }
-      END { for (k in seen) printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", k, c, d[k], p[k],
-            c10[k], w10[k], r[k], c1[k], w1[k] }' "$results" | sort -n >>"$summary"
+      END { for (k in seen) printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", k, c, d[k], p[k],
+            c10[k], w10[k], r[k], (k in st) ? st[k] : "nan", c1[k], w1[k] }' "$results" |
+      sort -n >>"$summary"
   done
 }

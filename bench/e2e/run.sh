@@ -154,7 +154,7 @@ size, built with the same compiler flags.
 
 ## Run it
 
-    bench/e2e/run.sh            # builds, runs 3 rounds (4 to 5 minutes), rewrites this page
+    bench/e2e/run.sh            # builds, runs 3 rounds (4 to 5 minutes), rewrites its block of this page
     bench/e2e/run.sh --quick    # a smoke run: 1 round, 200 + 500 clicks, raw data only
 
 Also \`cmake --build --preset linux --target e2e_bench\` (or \`e2e_bench_quick\`).

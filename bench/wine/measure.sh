@@ -14,7 +14,7 @@ thread_ns() {
 }
 # The CPU time between two thread_ns files, in ns: threads new in the second count from 0.
 cpu_ns() {
-  awk 'FNR == NR { a[$1] = $2; next } { d += $2 - ($1 in a ? a[$1] : 0) } END { printf "%d", d }' "$1" "$2"
+  awk 'FNR == NR { a[$1] = $2; next } { d += $2 - ($1 in a ? a[$1] : 0) } END{ printf "%.0f",d }' "$1" "$2"
 }
 # snapshot TAG PID: the threads' times of PID into $work/TAG.
 snapshot() { thread_ns "$2" >"$work/$1"; }
