@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154  # the caller sets out, work, screen, the logger's fds, intervals, contenders
 # What the two halves of the end-to-end benchmark share, sourced by bench/e2e/run.sh and
 # bench/wine/run.sh (and their measure.sh): messages, waiting for conditions, the processes
 # a run starts, the display, the click logger's status lines, the ordered table of runs and
