@@ -2,16 +2,6 @@
 # The measuring half of run.sh, sourced by it: a private Xvfb, the rounds, and
 # a note of the machine. Writes $results, $startup and $out/machine.md.
 
-# Waits until `cmd...` succeeds, at most `ms` milliseconds.
-wait_until() {
-  local ms=$1; shift
-  local end=$(( $(now_us) + ms * 1000 ))
-  until "$@"; do
-    (( $(now_us) < end )) || return 1
-    sleep 0.01
-  done
-}
-now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 # utime + stime of a process, in clock ticks.
 cpu_ticks() {
   local s
@@ -27,14 +17,7 @@ status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # --- the display ---------------------------------------------------------------
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$work/displayfd" \
-  >"$out/logs/xvfb.log" 2>&1 &
-xvfb_pid=$!
-pids+=("$xvfb_pid")
-wait_until 10000 test -s "$work/displayfd" || die "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/displayfd")
-export DISPLAY
-note "Xvfb on $DISPLAY"
+start_xvfb
 if [[ $wm -eq 1 ]]; then
   openbox --config-file "$here/openbox-rc.xml" >"$out/logs/openbox.log" 2>&1 &
   pids+=("$!")
@@ -62,21 +45,6 @@ start_logger() {  # expect log
     die "the click logger did not start"
   fi
 }
-wait_logger_done() {  # timeout_s
-  local line
-  while read -r -t "$1" -u "$lout" line; do
-    [[ $line == done* ]] && return 0
-  done
-  return 1
-}
-stop_logger() {
-  local line
-  echo quit >&"$lin"
-  read -r -t 10 -u "$lout" line || true
-  reap "$logger_pid"
-  exec {lin}>&- {lout}>&-
-}
-
 # --- the program's window ------------------------------------------------------
 vantrel_pid=""
 win=""
@@ -232,7 +200,6 @@ for ((r = 1; r <= rounds; r++)); do
 done
 
 # --- the machine ---------------------------------------------------------------
-pkg() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
 cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 build_type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$(dirname "$(dirname "$program")")/CMakeCache.txt" 2>/dev/null || true)
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?")

@@ -29,6 +29,8 @@ export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../common.sh
+source "$here/../common.sh"
 
 rounds=""
 quick=0
@@ -76,9 +78,6 @@ logger_geometry=400x1000+0+0
 points=("100,100" "300,200" "150,500" "250,800")
 program_at=(700 100)
 
-die() { echo "run.sh: $*" >&2; exit 1; }
-note() { echo "== $*" >&2; }
-
 if [[ -z $from ]]; then
   for tool in Xvfb xdotool xprop xwininfo; do
     command -v "$tool" >/dev/null || die "$tool is missing (apt-get install xvfb xdotool x11-utils)"
@@ -107,26 +106,6 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM
 
-# Every process started here is ended here, by its id.
-pids=()
-cleanup() {
-  local p
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    p=${pids[i]}
-    if kill "$p" 2>/dev/null; then wait "$p" 2>/dev/null || true; fi
-  done
-  rm -rf "$work"
-}
-# After a wait the id may be reused: forget it.
-reap() {
-  wait "$1" 2>/dev/null || true
-  local keep=() p
-  for p in "${pids[@]}"; do [[ $p == "$1" ]] || keep+=("$p"); done
-  pids=("${keep[@]}")
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
 results=$out/runs.tsv
 startup=$out/startup.tsv
 if [[ -z $from ]]; then
@@ -137,53 +116,15 @@ fi
 # --- tables and plot -----------------------------------------------------------
 # Rows in a fixed order: 10 ms before 1 ms, contenders as listed.
 ordered=$out/runs-ordered.tsv
-head -n1 "$results" >"$ordered"
-for ms in "${intervals[@]}"; do
-  for c in "${contenders[@]}"; do
-    awk -F'\t' -v m="$ms" -v c="$c" 'NR > 1 && $2 == m && $3 == c' "$results" >>"$ordered"
-  done
-done
+order_runs "$results" "$ordered"
 "$helpers/e2e_stats" table "$ordered" >"$out/clicks.md"
 "$helpers/e2e_stats" table "$startup" >"$out/startup.md"
+# The summary, one row per contender and round: the same figures as the Windows half's.
+summary_rows "$results" "$out/summary.tsv" Xvfb 15
+"$helpers/e2e_stats" table "$out/summary.tsv" >"$out/summary.md"
 
 plot=$out/performance-periods.png
-if command -v gnuplot >/dev/null; then
-  gp=$out/periods.gp
-  {
-    echo "set terminal pngcairo size 1200,520 font 'DejaVu Sans,10'"
-    echo "set output '$plot'"
-    echo "set multiplot layout 1,2 title 'Click periods seen by the logger (all rounds)'"
-    echo "set logscale y; set yrange [0.0001:1]; set ylabel 'fraction of periods'"
-    echo "set key top right; set grid"
-    for ms in "${intervals[@]}"; do
-      # Wide enough for every contender's p99, in whole ms; 100 bins.
-      hi=$(( ms * 5 / 2 ))
-      for c in "${contenders[@]}"; do
-        p99=$(cat "$out/periods/${ms}ms-$c-r"*.txt 2>/dev/null | sort -g |
-          awk '{ v[NR] = $1 } END { if (NR) { i = int(NR * 0.99); print v[i < 1 ? 1 : i] * 1.2 } }')
-        hi=$(awk -v a="$hi" -v b="${p99:-0}" 'BEGIN { h = a > b ? a : b; print (h == int(h)) ? h : int(h) + 1 }')
-      done
-      bin=$(awk -v h="$hi" 'BEGIN { print h / 100 }')
-      echo "set title 'period $ms ms (bins of $bin ms; longer periods in the last bin)'"
-      echo "set xlabel 'period, ms'; set xrange [0:$hi]"
-      echo "bin(x) = (x >= $hi ? $hi - $bin / 2 : (floor(x / $bin) + 0.5) * $bin)"
-      plots=()
-      for c in "${contenders[@]}"; do
-        pooled=$out/periods/${ms}ms-$c-all.txt
-        cat "$out/periods/${ms}ms-$c-r"*.txt >"$pooled" 2>/dev/null || true
-        n=$(wc -l <"$pooled")
-        (( n > 0 )) || continue
-        plots+=("'$pooled' using (bin(\$1)):(1.0 / $n) smooth frequency with steps lw 2 title '$c'")
-      done
-      (IFS=,; echo "plot ${plots[*]}")
-    done
-    echo "unset multiplot"
-  } >"$gp"
-  gnuplot "$gp" 2>>"$out/logs/gnuplot.log" || { echo "gnuplot failed" >&2; plot=""; }
-else
-  echo "run.sh: gnuplot is missing (apt-get install gnuplot-nox); no plot" >&2
-  plot=""
-fi
+period_plot "$plot" "Click periods seen by the logger (all rounds)" || plot=""
 
 # --- the page --------------------------------------------------------------------
 report() {
@@ -213,7 +154,7 @@ size, built with the same compiler flags.
 
 ## Run it
 
-    bench/e2e/run.sh            # builds, runs 3 rounds (4 to 5 minutes), rewrites this page
+    bench/e2e/run.sh            # builds, runs 3 rounds (4 to 5 minutes), rewrites its block of this page
     bench/e2e/run.sh --quick    # a smoke run: 1 round, 200 + 500 clicks, raw data only
 
 Also \`cmake --build --preset linux --target e2e_bench\` (or \`e2e_bench_quick\`).
@@ -223,13 +164,19 @@ the tables) goes to \`build/linux/bench/e2e/results/<time>/\`. Needs the
 Debian packages xvfb, xdotool, x11-utils and gnuplot-nox (for the plot).
 
 <!-- results begin -->
-## Latest results
+### Latest results
 
 $(cat "$out/machine.md")
 
-### Clicks
+#### Clicks
 
-Medians over the rounds, range (min–max) in brackets. Periods are
+Medians over the rounds, range (min–max) in brackets; clicks per second is
+1000 / the mean period at 1 ms, CPU is % of a core (below), Xvfb the X
+server's CPU over the same time.
+
+$(cat "$out/summary.md")
+
+Every run, medians over the rounds as above. Periods are
 press-to-press as seen by the logger. Drift is last click − first click −
 (clicks − 1) × interval. Misplaced: a press away from every point the
 contender was given; unpaired: a press without its release or the reverse.
@@ -245,7 +192,7 @@ $(cat "$out/clicks.md")
 
 ![Click periods per contender at 10 ms and 1 ms](performance-periods.png)
 
-### Start-up and memory
+#### Start-up and memory
 
 $(cat "$out/startup.md")
 
@@ -295,4 +242,4 @@ if [[ $docs -eq 1 ]]; then
   note "wrote docs/performance.md"
 fi
 note "raw data in $out"
-cat "$out/clicks.md" "$out/startup.md"
+cat "$out/summary.md" "$out/clicks.md" "$out/startup.md"

@@ -109,6 +109,15 @@ LRESULT CALLBACK LoggerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             // A click leaves the activation with the program under test (as the tests' target
             // window does); a caption click from the window manager is taken.
             return LOWORD(lParam) == HTCLIENT ? MA_NOACTIVATE : MA_ACTIVATE;
+        // The logger should keep up with a thousand moving clicks a second: what the system
+        // would do for the pointer over the window at each mouse message (ask where it is,
+        // set the cursor, each a request of the Wine server) is left out.
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_SETCURSOR:
+            return TRUE;
+        case WM_MOUSEMOVE:
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;

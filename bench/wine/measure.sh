@@ -3,17 +3,6 @@
 # the booted prefix with its own server, the rounds, and a note of the machine. Writes
 # $results and $out/machine.md.
 
-# Waits until `cmd...` succeeds, at most `ms` milliseconds.
-wait_until() {
-  local ms=$1; shift
-  local end=$(( $(now_us) + ms * 1000 ))
-  until "$@"; do
-    (( $(now_us) < end )) || return 1
-    sleep 0.02
-  done
-}
-now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
-
 # CPU time of every thread of a process, "tid ns" a line (schedstat: ns on the CPU; the
 # 10 ms ticks of /proc/PID/stat are too coarse for a clicker that costs under 1 %).
 thread_ns() {
@@ -25,7 +14,7 @@ thread_ns() {
 }
 # The CPU time between two thread_ns files, in ns: threads new in the second count from 0.
 cpu_ns() {
-  awk 'FNR == NR { a[$1] = $2; next } { d += $2 - ($1 in a ? a[$1] : 0) } END { printf "%d", d }' "$1" "$2"
+  awk 'FNR == NR { a[$1] = $2; next } { d += $2 - ($1 in a ? a[$1] : 0) } END{ printf "%.0f",d }' "$1" "$2"
 }
 # snapshot TAG PID: the threads' times of PID into $work/TAG.
 snapshot() { thread_ns "$2" >"$work/$1"; }
@@ -57,14 +46,7 @@ probe_exe=$helpers/wine_bench_probe.exe
 
 # --- the display and its window manager --------------------------------------------------
 # Without a window manager, closing a Wine window freezes everything for seconds.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$work/displayfd" \
-  >"$out/logs/xvfb.log" 2>&1 &
-xvfb_pid=$!
-pids+=("$xvfb_pid")
-wait_until 10000 test -s "$work/displayfd" || die "Xvfb did not start"
-DISPLAY=:$(head -n1 "$work/displayfd")
-export DISPLAY
-note "Xvfb on $DISPLAY"
+start_xvfb
 # openbox runs --startup once it manages the screen; a window mapped before may never be.
 openbox --config-file "$here/openbox-rc.xml" --startup "touch '$work/wm-ready'" \
   >"$out/logs/openbox.log" 2>&1 &
@@ -115,21 +97,6 @@ start_logger() {  # expect log
   wait_until 10000 sh -c 'xdotool search --onlyvisible --name "^vantrel bench logger\$" >/dev/null' ||
     die "the click logger's window did not appear"
 }
-wait_logger_done() {  # timeout_s
-  local line
-  while read -r -t "$1" -u "$lout" line; do
-    [[ $line == done* ]] && return 0
-  done
-  return 1
-}
-stop_logger() {
-  local line
-  echo quit >&"$lin"
-  read -r -t 10 -u "$lout" line || true
-  reap "$logger_pid"
-  exec {lin}>&- {lout}>&-
-}
-
 # --- the program's window ----------------------------------------------------------------
 vantrel_pid=""   # the command that started it
 vantrel_proc=""  # the program's own process (wine may start it through start.exe)
@@ -168,7 +135,7 @@ left_of_points() {
   read -r l t r b < <(probe rect "$title" "$IDC_INTERVAL") && (( l > 420 ))
 }
 start_vantrel() {  # round
-  (cd "$(dirname "$program")" && exec wine "$program") </dev/null >"$out/logs/vantrel-r$1.log" 2>&1 &
+  (cd "$(dirname "$program")" && WINEDEBUG=$program_debug exec wine "$program") </dev/null >"$out/logs/vantrel-r$1.log" 2>&1 &
   vantrel_pid=$!
   pids+=("$vantrel_pid")
   win=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n1) ||
@@ -270,7 +237,6 @@ for ((r = 1; r <= rounds; r++)); do
 done
 
 # --- the machine -------------------------------------------------------------------------
-pkg() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
 cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 build_type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$(dirname "$(dirname "$program")")/CMakeCache.txt" 2>/dev/null || true)
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?")

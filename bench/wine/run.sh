@@ -5,7 +5,8 @@
 #
 #   bench/wine/run.sh [--preset win32|win64] [--rounds N] [--quick] [--program PATH]
 #                     [--helpers DIR] [--stats PATH] [--template DIR] [--out DIR]
-#                     [--table FILE] [--no-build] [--from DIR]
+#                     [--table FILE] [--no-build] [--from DIR] [--only CONTENDER]
+#                     [--program-debug CHANNELS] [--docs]
 #
 # Clicks land in a Win32 window of ours (wine_click_logger.exe), which stamps every press and
 # release on the monotonic clock when its message loop reads it. Contenders, at 10 ms and 1 ms:
@@ -29,11 +30,20 @@
 #   --no-build    do not build the program, the helpers and the stats tool first
 #   --from DIR    measure nothing: make the tables and the plot again from the raw data of
 #                 an earlier run (its --out folder)
+#   --docs        also write the results into docs/performance.md (between the markers of
+#                 the preset's block) and the plot to docs/performance-periods-wine-P.png
+#   --only C      run one contender only (vantrel, reference or reference-moves)
+#   --program-debug CHANNELS
+#                 WINEDEBUG for the program alone (e.g. +server: the prefix's server then
+#                 traces every request into logs/wineserver.log); its figures are then
+#                 those of a traced program
 set -euo pipefail
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../common.sh
+source "$here/../common.sh"
 
 preset=win64
 rounds=""
@@ -46,6 +56,9 @@ template=""
 out=""
 table_file=""
 from=""
+only=""
+docs=0
+program_debug=-all
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --preset) preset=$2; shift 2 ;;
@@ -59,6 +72,9 @@ while [[ $# -gt 0 ]]; do
     --table) table_file=$2; shift 2 ;;
     --no-build) build=0; shift ;;
     --from) from=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --docs) docs=1; shift ;;
+    --program-debug) program_debug=$2; shift 2 ;;
     -h|--help) sed -n '3,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -75,6 +91,10 @@ else
 fi
 intervals=(10 1)
 contenders=(vantrel reference reference-moves)
+if [[ -n $only ]]; then
+  [[ " ${contenders[*]} " == *" $only "* ]] || { echo "run.sh: --only takes one of: ${contenders[*]}" >&2; exit 2; }
+  contenders=("$only")
+fi
 program=${program:-$root/build/$preset/ui/vantrel.exe}
 helpers=${helpers:-$root/build/$preset/bench/wine}
 stats=${stats:-$root/build/linux/bench/e2e/e2e_stats}
@@ -89,9 +109,6 @@ points=("100,100" "300,200" "150,500" "250,800")
 program_at=(700 100)
 # Control ids of the main window (res/resource.h).
 IDOK=1 IDC_INTERVAL=1003 IDC_STOP_CLICKS=1004 IDC_COUNT=1012
-
-die() { echo "run.sh: $*" >&2; exit 1; }
-note() { echo "== $*" >&2; }
 
 if [[ -z $from ]]; then
   for tool in Xvfb xdotool openbox wine wineserver; do
@@ -125,30 +142,11 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data DBUS_SESSION_BUS_ADDRESS=disabled:
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Every process started here is ended here, by its id; the prefix's Wine programs with its
-# server.
-pids=()
+# The prefix's Wine programs end with its server, before the processes started here.
 prefix=""
-cleanup() {
-  local p
-  if [[ -n $prefix ]]; then
-    WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true
-  fi
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    p=${pids[i]}
-    if kill "$p" 2>/dev/null; then wait "$p" 2>/dev/null || true; fi
-  done
-  rm -rf "$work"
+before_cleanup() {
+  [[ -z $prefix ]] || WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1
 }
-# After a wait the id may be reused: forget it.
-reap() {
-  wait "$1" 2>/dev/null || true
-  local keep=() p
-  for p in "${pids[@]}"; do [[ $p == "$1" ]] || keep+=("$p"); done
-  pids=("${keep[@]}")
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 results=$out/runs.tsv
 if [[ -z $from ]]; then
@@ -159,74 +157,20 @@ fi
 # --- tables and plot -----------------------------------------------------------------------
 # Rows in a fixed order: 10 ms before 1 ms, contenders as listed.
 ordered=$out/runs-ordered.tsv
-head -n1 "$results" >"$ordered"
-for ms in "${intervals[@]}"; do
-  for c in "${contenders[@]}"; do
-    awk -F'\t' -v m="$ms" -v c="$c" 'NR > 1 && $2 == m && $3 == c' "$results" >>"$ordered"
-  done
-done
+order_runs "$results" "$ordered"
 "$stats" table "$ordered" >"$out/clicks.md"
 
 # The summary, one row per contender and round: the figures the Linux half leads with.
-# Columns of runs.tsv: round interval contender clicks mean p50 p99 max drift misplaced
-# unpaired hold lag cpu wineserver xvfb.
 summary=$out/summary.tsv
-n10=$(awk -F'\t' 'NR > 1 && $2 == 10 { print $4; exit }' "$results")
-printf '%s\t' "round:x" "contender:k" "drift / ${n10:-?} at 10 ms, ms:2" "p99 period at 10 ms, ms:2" \
-  "CPU at 10 ms, %:2" "wineserver at 10 ms, %:2" "clicks/s at 1 ms:0" "CPU at 1 ms, %:1" >"$summary"
-printf '%s\n' "wineserver at 1 ms, %:1" >>"$summary"
-for c in "${contenders[@]}"; do
-  awk -F'\t' -v c="$c" '
-    NR > 1 && $3 == c { seen[$1] = 1
-      if ($2 == 10) { d[$1] = $9; p[$1] = $7; c10[$1] = $14; w10[$1] = $15 }
-      if ($2 == 1) { r[$1] = ($5 > 0) ? 1000 / $5 : "nan"; c1[$1] = $14; w1[$1] = $15 } }
-    END { for (k in seen) printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", k, c, d[k], p[k],
-          c10[k], w10[k], r[k], c1[k], w1[k] }' "$results" | sort -n >>"$summary"
-done
+summary_rows "$results" "$summary" wineserver 15
 "$stats" table "$summary" >"$out/summary.md"
 
 plot=$out/periods-wine.png
-if command -v gnuplot >/dev/null; then
-  gp=$out/periods.gp
-  {
-    echo "set terminal pngcairo size 1200,520 font 'DejaVu Sans,10'"
-    echo "set output '$plot'"
-    echo "set multiplot layout 1,2 title 'Click periods under Wine ($preset) seen by the logger (all rounds)'"
-    echo "set logscale y; set yrange [0.0001:1]; set ylabel 'fraction of periods'"
-    echo "set key top right; set grid"
-    for ms in "${intervals[@]}"; do
-      # Wide enough for every contender's p99, in whole ms; 100 bins.
-      hi=$(( ms * 5 / 2 ))
-      for c in "${contenders[@]}"; do
-        p99=$(cat "$out/periods/${ms}ms-$c-r"*.txt 2>/dev/null | sort -g |
-          awk '{ v[NR] = $1 } END { if (NR) { i = int(NR * 0.99); print v[i < 1 ? 1 : i] * 1.2 } }')
-        hi=$(awk -v a="$hi" -v b="${p99:-0}" 'BEGIN { h = a > b ? a : b; print (h == int(h)) ? h : int(h) + 1 }')
-      done
-      bin=$(awk -v h="$hi" 'BEGIN { print h / 100 }')
-      echo "set title 'period $ms ms (bins of $bin ms; longer periods in the last bin)'"
-      echo "set xlabel 'period, ms'; set xrange [0:$hi]"
-      echo "bin(x) = (x >= $hi ? $hi - $bin / 2 : (floor(x / $bin) + 0.5) * $bin)"
-      plots=()
-      for c in "${contenders[@]}"; do
-        pooled=$out/periods/${ms}ms-$c-all.txt
-        cat "$out/periods/${ms}ms-$c-r"*.txt >"$pooled" 2>/dev/null || true
-        n=$(wc -l <"$pooled")
-        (( n > 0 )) || continue
-        plots+=("'$pooled' using (bin(\$1)):(1.0 / $n) smooth frequency with steps lw 2 title '$c'")
-      done
-      (( ${#plots[@]} > 0 )) || plots=("NaN notitle")
-      (IFS=,; echo "plot ${plots[*]}")
-    done
-    echo "unset multiplot"
-  } >"$gp"
-  gnuplot "$gp" 2>>"$out/logs/gnuplot.log" || { echo "gnuplot failed" >&2; plot=""; }
-else
-  echo "run.sh: gnuplot is missing (apt-get install gnuplot-nox); no plot" >&2
-  plot=""
-fi
+period_plot "$plot" "Click periods under Wine ($preset) seen by the logger (all rounds)" || plot=""
 
-{
-  echo "## Under Wine ($preset)"
+# block HEADING IMAGE: the results, under a heading, with the plot as IMAGE.
+block() {
+  echo "$1"
   echo
   cat "$out/machine.md"
   echo
@@ -244,11 +188,34 @@ fi
   cat "$out/clicks.md"
   if [[ -n $plot ]]; then
     echo
-    echo "![Click periods per contender under Wine at 10 ms and 1 ms]($(basename "$plot"))"
+    echo "![Click periods per contender under Wine ($preset) at 10 ms and 1 ms]($2)"
+  fi
+}
+{
+  block "## Under Wine ($preset)" "$(basename "${plot:-none}")"
+  if [[ -n $plot ]]; then
     echo
     echo "Period data, one per line in ms: \`periods/<interval>-<contender>-all.txt\`."
   fi
 } >"$out/table.md"
+if [[ $docs -eq 1 ]]; then
+  # The page's block for this build, between its markers (added at the end when missing);
+  # the rest of the page stays as it is.
+  doc=$root/docs/performance.md
+  image=performance-periods-wine-$preset.png
+  begin="<!-- wine $preset results begin -->" end="<!-- wine $preset results end -->"
+  { echo "$begin"; block "### Latest results, $preset" "$image"; echo "$end"; } >"$work/block"
+  if [[ -f $doc ]] && grep -qF "$begin" "$doc"; then
+    awk -v b="$begin" -v e="$end" -v f="$work/block" '
+      $0 == b { while ((getline line < f) > 0) print line; skip = 1; next }
+      $0 == e { skip = 0; next }
+      !skip' "$doc" >"$work/doc" && cp "$work/doc" "$doc"
+  else
+    { [[ ! -f $doc ]] || { cat "$doc"; echo; }; cat "$work/block"; } >"$work/doc" && cp "$work/doc" "$doc"
+  fi
+  [[ -z $plot ]] || cp "$plot" "$root/docs/$image"
+  note "wrote the $preset results into docs/performance.md"
+fi
 [[ -z $table_file ]] || cp "$out/table.md" "$table_file"
 note "raw data in $out"
 cat "$out/table.md"

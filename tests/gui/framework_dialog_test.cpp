@@ -770,6 +770,45 @@ TEST_F(FrameworkGui, PushLeavesAnUnchangedTextAloneAndAttachesOnce) {
     });
 }
 
+// Texts that the program sets in quick succession (a run's click count) are shown a frame at
+// a time, yet every reader gets the newest at once: the framework's own reads, a pull, and on
+// Windows a question to the edit from outside the framework. The last text is painted when no
+// other follows.
+TEST_F(FrameworkGui, QuickTextsOfAnEditReadNewestAtOnceAndTheLastIsPainted) {
+    CTestDlg dlg;
+    dlg.RunWith([](CTestDlg& d) {
+        CEdit* edit = Edit(d, kText);
+        d.GetDlgItem(IDOK)->SetFocus();  // no caret blinks in the edit
+        PumpPending();
+        for (int i = 1; i <= 20; ++i) {
+            const std::string text = "count " + std::to_string(i);
+            SCOPED_TRACE(text);
+            edit->SetWindowText(text.c_str());
+            EXPECT_EQ(TextOf(d, kText), text.c_str());
+            ASSERT_TRUE(d.UpdateData(TRUE));
+            EXPECT_EQ(d.m_text, text.c_str());
+#ifdef _WIN32
+            if (i % 2 == 0) {
+                wchar_t asked[32] = {};
+                ::SendMessageW(edit->m_hWnd, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(asked));
+                EXPECT_EQ(std::wstring(asked), std::wstring(text.begin(), text.end()));
+            }
+#endif
+        }
+        PumpPending();
+        // A burst with no reader between: only the newest text can still be waiting.
+        const int painted = FrameworkTest::PaintCount(edit);
+        for (int i = 21; i <= 40; ++i) edit->SetWindowText(("count " + std::to_string(i)).c_str());
+        EXPECT_TRUE(PumpUntil([&] { return FrameworkTest::PaintCount(edit) > painted; }));
+        PumpPending();
+        const int settled = FrameworkTest::PaintCount(edit);
+        EXPECT_EQ(TextOf(d, kText), "count 40");
+        // Shown already: nothing more comes for it.
+        PumpPending();
+        EXPECT_EQ(FrameworkTest::PaintCount(edit), settled);
+    });
+}
+
 TEST_F(FrameworkGui, TimersAreReplacedClampedAndKilled) {
     FrameworkTest::UseManualTimers(true);
     CTestDlg dlg;

@@ -131,8 +131,17 @@ bool PumpUntil(const std::function<bool()>& done) {
         }
         HANDLE timer = State().timerEvent;
         const DWORD count = timer != nullptr ? 1 : 0;
+        // A deadline at most this near is waited for on the timer alone, and the queue is
+        // served right after it: under Wine a wait that also watches the queue costs three
+        // requests of its server more, every period of a run. What comes meanwhile (the
+        // keyboard hook's calls included) waits for the tick, 20 ms at the most.
+        constexpr std::int64_t kTimerOnlyWaitNs = 20000000;
+        constexpr DWORD kTimerOnlyWaitMs = 21;
         const DWORD woke =
-            MsgWaitForMultipleObjectsEx(count, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            count == 1 && TimerDueWithin(kTimerOnlyWaitNs)
+                ? WaitForSingleObject(timer, kTimerOnlyWaitMs)
+                : MsgWaitForMultipleObjectsEx(count, &timer, INFINITE, QS_ALLINPUT,
+                                              MWMO_INPUTAVAILABLE);
         if (count == 1 && woke == WAIT_OBJECT_0) framework::ServeDueTimers();
     }
     return true;

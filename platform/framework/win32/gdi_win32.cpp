@@ -1,8 +1,13 @@
-// Fonts, display contexts, cursors and icons on GDI. The framework's objects
-// for handles it did not make (w32::FontObject, CDC::FromHandle) own nothing.
+// Fonts, display contexts, cursors and icons on GDI, and the frames of new
+// edit texts. The framework's objects for handles it did not make
+// (w32::FontObject, CDC::FromHandle) own nothing.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
 
 #include "win32_internal.h"
 
@@ -145,3 +150,161 @@ void AfxRegisterIcon(UINT, const char*) {}
 HICON AfxLoadIcon(UINT nIDResource) {
     return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(nIDResource));
 }
+
+// New texts of edits in frames. A run sets the click count every period, up to
+// a thousand times a second; each text an edit takes is an invalidation and a
+// repaint, about ten trips to the window server (under Wine, each a request
+// of its server), and a screen shows no more than a few dozen of them. So a
+// text that the program sets within a frame of the last one the edit showed
+// is kept here and read from here; the edit takes it when the next text
+// comes after the frame, when any other message reaches the edit (what the
+// user does, another program's question), or a frame later from a timer
+// when no text follows: the last text always shows.
+namespace w32 {
+namespace {
+
+constexpr std::int64_t kNewTextFrameNs = 40'000'000;
+
+struct TextFrame {
+    bool edit = false;
+    std::int64_t shownAt = std::numeric_limits<std::int64_t>::min() / 2;
+    std::optional<std::wstring> pending;
+};
+
+struct TextFrames {
+    std::map<HWND, TextFrame> windows;
+    int pending = 0;  // windows with a pending text
+    UINT_PTR timer = 0;
+};
+
+TextFrames& Frames() {
+    static TextFrames frames;
+    return frames;
+}
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+TextFrame& FrameOf(HWND hwnd) {
+    auto [it, inserted] = Frames().windows.try_emplace(hwnd);
+    if (inserted) {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        it->second.edit = lstrcmpiW(name, L"Edit") == 0;
+    }
+    return it->second;
+}
+
+// The edit takes its text from the procedure it had before ours: the
+// framework saw the text when it was set.
+void Show(HWND hwnd, TextFrame& f, const wchar_t* text) {
+    f.shownAt = NowNs();
+    const WindowRecord* r = Find(hwnd);
+    if (r != nullptr && r->previous != nullptr) {
+        CallWindowProcW(r->previous, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+}
+
+void ShowPending(HWND hwnd, TextFrame& f) {
+    if (!f.pending) return;
+    const std::wstring text = std::move(*f.pending);
+    f.pending.reset();
+    --Frames().pending;
+    Show(hwnd, f, text.c_str());
+}
+
+void ArmFrameTimer(std::int64_t dueNs);
+
+void CALLBACK FrameTimerProcedure(HWND, UINT, UINT_PTR, DWORD) {
+    TextFrames& frames = Frames();
+    if (frames.timer != 0) ::KillTimer(nullptr, frames.timer);
+    frames.timer = 0;
+    const std::int64_t now = NowNs();
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    for (auto& [hwnd, f] : frames.windows) {
+        if (!f.pending) continue;
+        if (now - f.shownAt >= kNewTextFrameNs) {
+            ShowPending(hwnd, f);
+        } else {
+            next = std::min(next, f.shownAt + 2 * kNewTextFrameNs);
+        }
+    }
+    if (frames.pending > 0) ArmFrameTimer(next);
+}
+
+void ArmFrameTimer(std::int64_t dueNs) {
+    TextFrames& frames = Frames();
+    if (frames.timer != 0) return;
+    const std::int64_t waitMs = std::max<std::int64_t>(
+        USER_TIMER_MINIMUM, (dueNs - NowNs() + 999'999) / 1'000'000);
+    frames.timer = ::SetTimer(nullptr, 0, static_cast<UINT>(waitMs), &FrameTimerProcedure);
+}
+
+}  // namespace
+
+bool TakeNewText(HWND hwnd, LPARAM text) {
+    TextFrame& f = FrameOf(hwnd);
+    if (!f.edit) return false;
+    const auto* wide = reinterpret_cast<const wchar_t*>(text);
+    const std::int64_t since = NowNs() - f.shownAt;
+    if (since >= kNewTextFrameNs) {
+        if (f.pending) {
+            f.pending.reset();
+            --Frames().pending;
+        }
+        Show(hwnd, f, wide != nullptr ? wide : L"");
+        return true;
+    }
+    if (!f.pending) ++Frames().pending;
+    f.pending = std::wstring(wide != nullptr ? wide : L"");
+    ArmFrameTimer(f.shownAt + 2 * kNewTextFrameNs);
+    return true;
+}
+
+const std::wstring* PendingText(HWND hwnd) {
+    TextFrames& frames = Frames();
+    if (frames.pending == 0) return nullptr;
+    const auto it = frames.windows.find(hwnd);
+    return (it != frames.windows.end() && it->second.pending) ? &*it->second.pending : nullptr;
+}
+
+void ShowPendingText(HWND hwnd, UINT message) {
+    TextFrames& frames = Frames();
+    if (frames.pending == 0) return;
+    switch (message) {
+        // What these do does not depend on the text.
+        case WM_SETTEXT:  // the next text: its own frame decides
+        case WM_PAINT:
+        case WM_NCPAINT:
+        case WM_ERASEBKGND:
+        case WM_TIMER:
+        case WM_NCHITTEST:
+        case WM_SETCURSOR:
+            return;
+        default:
+            break;
+    }
+    const auto it = frames.windows.find(hwnd);
+    if (it != frames.windows.end()) ShowPending(hwnd, it->second);
+}
+
+void ShowPendingTextsWithin(HWND hwnd) {
+    TextFrames& frames = Frames();
+    if (frames.pending == 0) return;
+    for (auto& [window, f] : frames.windows) {
+        if (f.pending && (window == hwnd || IsChild(hwnd, window))) ShowPending(window, f);
+    }
+}
+
+void ForgetTextFrame(HWND hwnd) {
+    TextFrames& frames = Frames();
+    const auto it = frames.windows.find(hwnd);
+    if (it == frames.windows.end()) return;
+    if (it->second.pending) --frames.pending;
+    frames.windows.erase(it);
+}
+
+}  // namespace w32

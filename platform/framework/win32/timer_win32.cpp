@@ -6,6 +6,7 @@
 // serves the deadlines.
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "backend.h"
 #include "timers.h"
@@ -52,18 +53,41 @@ void UpdateTimerPeriod() {
     s.timerPeriodRaised = wanted;
 }
 
-void Arm() {
+constexpr std::int64_t kNsPerMs = 1000000;
+
+// A deadline a whole number of milliseconds after the one armed before it (the next tick of
+// a run) is armed as a repeating timer with that period: the system sets each expiry one
+// period after the one before, not after the wake-up, so the deadlines that follow are
+// already armed and cost no call. Any other deadline, or one already due, replaces it.
+void Arm(std::int64_t previous) {
     Backend& s = State();
     if (s.timerEvent == nullptr) return;
     if (!Waiting()) {
         CancelWaitableTimer(s.timerEvent);
+        s.repeatNs = 0;
         return;
     }
+    const std::int64_t deadline = s.armedDeadline;
+    const std::int64_t now = Now();
+    if (s.repeatNs > 0 && deadline > now &&
+        (deadline == s.repeatDeadline || deadline == s.repeatDeadline + s.repeatNs)) {
+        s.repeatDeadline = deadline;  // the repeating timer expires there (or just after)
+        return;
+    }
+    const std::int64_t step = previous != kNoDeadline ? deadline - previous : 0;
+    const bool repeat = deadline > now && step > 0 && step % kNsPerMs == 0 &&
+                        step / kNsPerMs <= std::numeric_limits<LONG>::max();
     // Relative, in 100 ns units, rounded up: never early.
-    const std::int64_t wait = std::max<std::int64_t>(1, (s.armedDeadline - Now() + 99) / 100);
+    const std::int64_t wait = std::max<std::int64_t>(1, (deadline - now + 99) / 100);
     LARGE_INTEGER due;
     due.QuadPart = -wait;
-    SetWaitableTimer(s.timerEvent, &due, 0, nullptr, nullptr, FALSE);
+    const LONG periodMs = repeat ? static_cast<LONG>(step / kNsPerMs) : 0;
+    if (SetWaitableTimer(s.timerEvent, &due, periodMs, nullptr, nullptr, FALSE)) {
+        s.repeatNs = repeat ? step : 0;
+        s.repeatDeadline = deadline;
+    } else {
+        s.repeatNs = 0;
+    }
 }
 
 void CALLBACK PumpProcedure(HWND, UINT, UINT_PTR, DWORD) {
@@ -83,6 +107,11 @@ void UpdatePump() {
 }
 
 }  // namespace
+
+bool TimerDueWithin(std::int64_t ns) {
+    const Backend& s = State();
+    return s.timerEvent != nullptr && Waiting() && s.armedDeadline - Now() <= ns;
+}
 
 void ServeTimersIfDue() {
     if (Waiting() && Now() >= State().armedDeadline) framework::ServeDueTimers();
@@ -106,8 +135,9 @@ namespace backend {
 bool WakeAt(std::optional<std::int64_t> deadlineNs) {
     w32::Backend& s = w32::State();
     if (deadlineNs) w32::EnsureTimerEvent();
+    const std::int64_t previous = s.armedDeadline;
     s.armedDeadline = deadlineNs ? *deadlineNs : w32::kNoDeadline;
-    w32::Arm();
+    w32::Arm(previous);
     w32::UpdatePump();
     w32::UpdateTimerPeriod();
     return true;

@@ -59,6 +59,9 @@ struct Backend {
     HANDLE timerEvent = nullptr;  // the waitable timer, null when there is none
     // The deadline the table asked to be woken at; none while no timer runs.
     std::int64_t armedDeadline = kNoDeadline;
+    // While the waitable timer repeats: its period, and the deadline it expires for next.
+    std::int64_t repeatNs = 0;
+    std::int64_t repeatDeadline = kNoDeadline;
     bool timerEventTried = false;
     bool plainTimerEvent = false;    // not high resolution: the system period is raised
     bool timerPeriodRaised = false;  // timeBeginPeriod(1) while timers run
@@ -103,6 +106,8 @@ bool PreTranslate(MSG& msg);
 // the clock between two messages, where asking the waitable timer would
 // cost a trip to the system.
 void ServeTimersIfDue();
+// Whether the waitable timer expires within `ns` from now.
+bool TimerDueWithin(std::int64_t ns);
 // While the system runs a loop of its own (a box, a file dialog, a menu,
 // moving a window), a system timer serves ours.
 void EnterSystemLoop();
@@ -116,6 +121,18 @@ struct SystemLoopScope {
 
 // Tooltips: forgets a tooltip's window.
 void ForgetToolTip(HWND window);
+
+// New texts of edits, shown at most once a frame (gdi_win32.cpp). TakeNewText
+// takes a WM_SETTEXT's text (UTF-16) that has reached default handling: true
+// when the window is an edit, which shows it now or within a frame; until it
+// does, PendingText gives it. ShowPendingText hands the edit its pending text
+// before a message whose handling may depend on it.
+bool TakeNewText(HWND hwnd, LPARAM text);
+const std::wstring* PendingText(HWND hwnd);
+void ShowPendingText(HWND hwnd, UINT message);
+// Every pending text of the window and its descendants, now (UpdateWindow).
+void ShowPendingTextsWithin(HWND hwnd);
+void ForgetTextFrame(HWND hwnd);
 
 // Frees what waits for the end of the message being handled.
 void FreeRetired();

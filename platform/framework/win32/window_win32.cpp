@@ -50,6 +50,7 @@ LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (r == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     NoteSystemLoop(message);
     if (message == WM_MOUSELEAVE) NoteLeave(hwnd);
+    ShowPendingText(hwnd, message);
     // A dialog that gets the focus keeps it, whether the framework gave it
     // or the dialog was activated again: the dialog manager would hand it on
     // to a control (the next tab stop, Cancel during a run here), which Enter
@@ -73,6 +74,7 @@ void Unsubclass(WindowRecord& r) {
     s.menus.erase(std::remove_if(s.menus.begin(), s.menus.end(),
                                  [hwnd](const Backend::MenuObject& m) { return m.owner == hwnd; }),
                   s.menus.end());
+    ForgetTextFrame(hwnd);
     ForgetToolTip(hwnd);
 }
 
@@ -173,6 +175,7 @@ LRESULT SendText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 std::string WindowTextUtf8(HWND hwnd) {
+    if (const std::wstring* pending = PendingText(hwnd)) return Utf8Text(*pending);
     std::wstring w(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     w.resize(static_cast<size_t>(GetWindowTextW(hwnd, &w[0], static_cast<int>(w.size()))));
     return Utf8Text(w);
@@ -337,7 +340,10 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
 }
 
 void CWnd::UpdateWindow() {
-    if (m_hWnd != nullptr) ::UpdateWindow(m_hWnd);
+    if (m_hWnd == nullptr) return;
+    // What waits for its frame is painted now too.
+    ShowPendingTextsWithin(m_hWnd);
+    ::UpdateWindow(m_hWnd);
 }
 
 CDC* CWnd::GetDC() {
@@ -402,6 +408,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (r == nullptr) return 0;
     if (message == WM_CONTEXTMENU && r->dialog && OpenSystemMenuFromClient(m_hWnd, lParam))
         return 0;
+    if (message == WM_SETTEXT && TakeNewText(m_hWnd, lParam)) return TRUE;
     return CallWindowProcW(r->previous, m_hWnd, message, wParam, lParam);
 }
 
