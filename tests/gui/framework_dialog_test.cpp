@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <cstring>
+#include <utility>
 
 #include "framework_fixture.h"
 
@@ -215,8 +216,9 @@ TEST_F(FrameworkGui, DialogManagerTurnsKeysIntoCommands) {
 }
 
 // Tab goes round the tab stops in template order (Shift+Tab back). Setting a radio button's
-// check state makes it a tab stop when checked and none when not, so a group whose buttons
-// were all set, or clicked (which unchecks the rest), is one stop at its checked button.
+// check state makes it a tab stop when checked and none when not, and an automatic one set
+// checked or clicked unchecks the rest of its group: so a group once set or clicked is one
+// stop at its checked button.
 TEST_F(FrameworkGui, TabGoesRoundTheStopsAndReachesARadioGroupAtItsCheckedButton) {
     constexpr int kTabTemplate = 9002;
     const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
@@ -240,10 +242,10 @@ TEST_F(FrameworkGui, TabGoesRoundTheStopsAndReachesARadioGroupAtItsCheckedButton
             {kGroupEnd, ControlClass::Static, "end", 7, 60, 30, 8, SS_LEFT | WS_GROUP},
             {IDCANCEL, ControlClass::Button, "Cancel", 60, 24, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
         }});
-    const auto set = [](int checked, int unchecked) {
+    // Sets each button checked (BST_CHECKED) or not (BST_UNCHECKED), in turn.
+    const auto set = [](std::vector<std::pair<int, int>> checks) {
         return [=](CDialog& d) {
-            if (checked != 0) Button(d, checked)->SetCheck(BST_CHECKED);
-            if (unchecked != 0) Button(d, unchecked)->SetCheck(BST_UNCHECKED);
+            for (const auto& [id, state] : checks) Button(d, id)->SetCheck(state);
         };
     };
     const auto click = [](int id) {
@@ -255,8 +257,21 @@ TEST_F(FrameworkGui, TabGoesRoundTheStopsAndReachesARadioGroupAtItsCheckedButton
         unsigned modifiers;
         std::vector<int> stops;  // where each Tab from OK brings the focus
     } cases[] = {
-        {"as created", set(0, 0), 0, {kFirst, kRadioA, kRadioB, IDCANCEL, IDOK}},
-        {"A set checked, B unchecked", set(kRadioA, kRadioB), 0, {kFirst, kRadioA, IDCANCEL, IDOK}},
+        {"as created", set({}), 0, {kFirst, kRadioA, kRadioB, IDCANCEL, IDOK}},
+        {"A set checked, B unchecked",
+         set({{kRadioA, BST_CHECKED}, {kRadioB, BST_UNCHECKED}}),
+         0,
+         {kFirst, kRadioA, IDCANCEL, IDOK}},
+        {"A set checked", set({{kRadioA, BST_CHECKED}}), 0, {kFirst, kRadioA, IDCANCEL, IDOK}},
+        {"A, then B set checked",
+         set({{kRadioA, BST_CHECKED}, {kRadioB, BST_CHECKED}}),
+         0,
+         {kFirst, kRadioB, IDCANCEL, IDOK}},
+        {"B set checked, backwards",
+         set({{kRadioB, BST_CHECKED}}),
+         FrameworkTest::ModShift,
+         {IDCANCEL, kRadioB, kFirst, IDOK}},
+        {"B set unchecked", set({{kRadioB, BST_UNCHECKED}}), 0, {kFirst, kRadioA, IDCANCEL, IDOK}},
         {"B clicked", click(kRadioB), 0, {kFirst, kRadioB, IDCANCEL, IDOK}},
         {"B clicked, backwards",
          click(kRadioB),

@@ -12,3 +12,27 @@ if(WIN32 AND VANTREL_BUILD_GUI)
   set_tests_properties(wine_gui_start wine_gui_stop PROPERTIES
                        ENVIRONMENT "${VANTREL_WINE_ENV};${VANTREL_WINE_HOME_ENV}")
 endif()
+
+# Every gui test program runs with the manifest that vantrel.exe ships with (the one file the
+# build makes, res/win32), so its windows get the program's common controls: without it the
+# system hands out older ones, which behave differently (a radio button set checked leaves the
+# rest of its group checked). Added once the folder's tests are all defined.
+if(WIN32 AND VANTREL_BUILD_GUI)
+  enable_language(RC)
+  set(VANTREL_GUI_MANIFEST_RC ${CMAKE_CURRENT_LIST_DIR}/program_manifest_win32.rc)
+  get_filename_component(_manifest_dir ${VANTREL_WIN32_MANIFEST} DIRECTORY)
+  set_source_files_properties(${VANTREL_GUI_MANIFEST_RC} PROPERTIES
+    INCLUDE_DIRECTORIES ${_manifest_dir} OBJECT_DEPENDS ${VANTREL_WIN32_MANIFEST})
+  function(vantrel_gui_tests_take_manifest)
+    get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      if(TEST ${target})
+        get_test_property(${target} LABELS labels)
+        if("gui" IN_LIST labels)
+          target_sources(${target} PRIVATE ${VANTREL_GUI_MANIFEST_RC})
+        endif()
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER CALL vantrel_gui_tests_take_manifest)
+endif()

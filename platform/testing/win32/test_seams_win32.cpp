@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "beep_recorder.h"
 #include "dialog.h"
@@ -18,7 +21,9 @@
 #include "test_seams.h"
 #include "testing_internal.h"
 #include "timers.h"
-#include "win32_internal.h"
+#include "wide_text.h"
+#include "win32/testing_access_win32.h"
+#include "window_registry.h"
 
 // After <windows.h>:
 #include <commctrl.h>
@@ -126,6 +131,11 @@ void InstallWindowHooks() {
     }
 }
 
+// The top-level window of a framework window; null for none or a destroyed one.
+HWND RootOf(const CWnd* wnd) {
+    return (wnd != nullptr && IsWindow(wnd->m_hWnd)) ? GetAncestor(wnd->m_hWnd, GA_ROOT) : nullptr;
+}
+
 bool QueueEmpty() {
     MSG msg;
     return !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -135,7 +145,7 @@ bool QueueEmpty() {
 // with what it was translated into and what its handling queued, but timers and polls that
 // come due meanwhile wait for the loop, as they would after a real key or click.
 void DeliverInput() {
-    w32::PumpUntil([] {
+    win32_testing::PumpUntil([] {
         MSG msg;
         return !PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_NOREMOVE) &&
                !PeekMessageW(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFFu, PM_NOREMOVE);
@@ -324,7 +334,7 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
     const UINT_PTR waker = ::SetTimer(nullptr, 0, 5, nullptr);
     bool holds = condition();
     while (!holds && !late()) {
-        if (!w32::PumpUntil([&] { return (holds = condition()) || late(); })) break;
+        if (!win32_testing::PumpUntil([&] { return (holds = condition()) || late(); })) break;
     }
     if (waker != 0) ::KillTimer(nullptr, waker);
     return holds || condition();
@@ -333,9 +343,9 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 void PumpPending() {
     // Every message queued by now and those they queue, then the timers due.
     for (int round = 0; round < 1000 && !QueueEmpty(); ++round) {
-        if (!w32::PumpUntil(&QueueEmpty)) break;
+        if (!win32_testing::PumpUntil(&QueueEmpty)) break;
     }
-    w32::ServeTimersIfDue();
+    win32_testing::ServeTimersIfDue();
 }
 
 void KeyDown(UINT vk, unsigned modifiers, bool autoRepeat) {
@@ -379,14 +389,14 @@ void Mouse(CWnd* pWnd, UINT message, CPoint clientPoint) {
 }
 
 void CloseBox(CWnd* pWnd) {
-    const HWND root = w32::RootOf(pWnd);
+    const HWND root = RootOf(pWnd);
     if (root == nullptr) return;
     // What the system sends for a click on the close box.
     SendMessageW(root, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
-    const HWND root = w32::RootOf(pWnd);
+    const HWND root = RootOf(pWnd);
     if (root == nullptr) return false;
     const UINT state = GetMenuState(GetSystemMenu(root, FALSE), id, MF_BYCOMMAND);
     if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED)) != 0) return false;
@@ -401,7 +411,7 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
 }
 
 bool IsSystemMenuOpen(CWnd* pWnd) {
-    const HWND root = w32::RootOf(pWnd);
+    const HWND root = RootOf(pWnd);
     return root != nullptr && Seams().openSystemMenu == root;
 }
 
@@ -426,26 +436,22 @@ bool ShowsHandCursor(const CWnd* pWnd) {
 }
 
 std::string ShownToolTipText() {
-    const w32::Backend& b = w32::State();
-    const HWND tip = b.shownToolTip;
-    if (tip == nullptr || !IsWindowVisible(tip)) return std::string();
+    const win32_testing::ShownToolTip shown = win32_testing::ShownToolTipWindows();
+    if (shown.tip == nullptr) return std::string();
     // The tracked tool is the one the tooltip was made for.
-    HWND owner = nullptr;
-    for (const w32::ToolTip& t : b.toolTips) {
-        if (t.window == tip) owner = t.owner;
-    }
     wchar_t text[1024] = {};
     TOOLINFOW info{};
     info.cbSize = TTTOOLINFOW_V2_SIZE;
-    info.hwnd = owner;
+    info.hwnd = shown.owner;
     info.uId = 0;
     info.lpszText = text;
-    SendMessageW(tip, TTM_GETTEXTW, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(&info));
+    SendMessageW(shown.tip, TTM_GETTEXTW, sizeof text / sizeof text[0],
+                 reinterpret_cast<LPARAM>(&info));
     return Utf8Text(text);
 }
 
 bool InTopBand(CWnd* pWnd) {
-    const HWND root = w32::RootOf(pWnd);
+    const HWND root = RootOf(pWnd);
     return root != nullptr && (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
