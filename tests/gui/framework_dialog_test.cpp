@@ -701,6 +701,9 @@ TEST_F(FrameworkGui, APullThatWouldChangeNothingIsLeftOutAndOnlyThen) {
     const auto none = [](CTestDlg&) {};
     const Case cases[] = {
         {"nothing since a push", none, false, none},
+        // Where the backend shows quick texts a frame at a time, the edits take them meanwhile.
+        {"nothing since a push, some frames later",
+         [](CTestDlg&) { FrameworkTest::PumpUntil([] { return false; }, 150); }, false, none},
         {"nothing since a pull", [](CTestDlg& d) { ASSERT_TRUE(d.UpdateData(TRUE)); }, false,
          none},
         {"a bound number changed by the program", [](CTestDlg& d) { d.m_number = 77; }, true,

@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 
+#include <utility>
+
 #include "win32_internal.h"
 
 namespace {
@@ -165,21 +167,8 @@ namespace {
 
 constexpr std::int64_t kNewTextFrameNs = 40'000'000;
 
-struct TextFrame {
-    bool edit = false;
-    std::int64_t shownAt = std::numeric_limits<std::int64_t>::min() / 2;
-    std::optional<std::wstring> pending;
-};
-
-struct TextFrames {
-    std::map<HWND, TextFrame> windows;
-    int pending = 0;  // windows with a pending text
-    UINT_PTR timer = 0;
-};
-
 TextFrames& Frames() {
-    static TextFrames frames;
-    return frames;
+    return State().textFrames;
 }
 
 std::int64_t NowNs() {
@@ -208,12 +197,16 @@ void Show(HWND hwnd, TextFrame& f, const wchar_t* text) {
     }
 }
 
+// The framework counted the text as a change of the edit's content when the program set it.
 void ShowPending(HWND hwnd, TextFrame& f) {
     if (!f.pending) return;
     const std::wstring text = std::move(*f.pending);
     f.pending.reset();
-    --Frames().pending;
+    TextFrames& frames = Frames();
+    --frames.pending;
+    const HWND outer = std::exchange(frames.showingHeld, hwnd);
     Show(hwnd, f, text.c_str());
+    frames.showingHeld = outer;
 }
 
 void ArmFrameTimer(std::int64_t dueNs);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ struct ToolTip {
     HWND owner;   // the window it was made for, which takes it along when it goes
 };
 
+// The texts of the edits, shown a frame at a time (gdi_win32.cpp).
+struct TextFrame {
+    bool edit = false;
+    std::int64_t shownAt = std::numeric_limits<std::int64_t>::min() / 2;
+    std::optional<std::wstring> pending;  // set by the program, not shown yet
+};
+struct TextFrames {
+    std::map<HWND, TextFrame> windows;
+    int pending = 0;  // windows with a pending text
+    UINT_PTR timer = 0;
+    HWND showingHeld = nullptr;  // the edit taking a held text now: its EN_CHANGE is no news
+};
+
 // The backend's one object.
 struct Backend {
     Backend() = default;
@@ -46,6 +60,7 @@ struct Backend {
         std::unique_ptr<CMenu> object;
     };
     std::vector<MenuObject> menus;  // system menus handed out by CWnd::GetSystemMenu
+    TextFrames textFrames;
     // Framework objects for system fonts and device contexts; they own nothing.
     std::map<HFONT, std::unique_ptr<CFont>> fontObjects;
     std::vector<std::unique_ptr<CDC>> dcObjects;  // freed with `retired`

@@ -56,6 +56,12 @@ LRESULT CALLBACK RoutedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     // to a control (the next tab stop, Cancel during a run here), which Enter
     // would then press.
     if (message == WM_SETFOCUS && r->dialog) return 0;
+    // An edit showing a text that the program set a frame ago: the framework counted the
+    // change then.
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && lParam != 0 &&
+        reinterpret_cast<HWND>(lParam) == State().textFrames.showingHeld) {
+        return 0;
+    }
     CWnd* wnd = r->wnd;
     const WNDPROC previous = r->previous;
     const LRESULT result = wnd != nullptr ? wnd->WindowProc(message, wParam, lParam)
