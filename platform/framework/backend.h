@@ -3,13 +3,16 @@
 // framework.
 //
 // Besides the functions below, a backend defines:
-//  - the CWnd members grouped under "Supplied by the backend" in wnd.h, and
-//    ReleaseCapture and GetKeyState there (on Windows the system's);
+//  - the CWnd members grouped under "Supplied by the backend" in wnd.h but
+//    SetCapture, GetCapture and GetSystemMenu, and GetKeyState there (on
+//    Windows the system's);
 //  - every CFont and CDC member without a body in gdi.h, and GetStockObject,
 //    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
 //    but LoadStandardHandCursor are the system's), and MulDiv (wintypes.h);
 //  - AfxWinMain, AfxRegisterIcon and AfxLoadIcon in app.h;
-//  - the CMenu members (wnd.h): the system's menu on Windows, a list on Qt.
+//  - on Windows: the CWnd capture members, ReleaseCapture, GetSystemMenu and
+//    the CMenu members, on the system's capture and menu.
+// Off Windows the framework writes those once (posix/), over the registry.
 // The controls (controls.h), dialogs and data exchange are portable.
 // The backend's DefWindowProc carries out the control messages the portable
 // controls send (BM_GETCHECK, BM_SETCHECK, EM_GETSEL, EM_SETSEL, LB_ADDSTRING,
@@ -32,6 +35,7 @@
 #include "geometry.h"
 #include "wintypes.h"
 
+class CMenu;
 class CWnd;
 class CDialog;
 class CFileDialog;
@@ -88,9 +92,11 @@ bool WakeAt(std::optional<std::int64_t> deadlineNs);
 // already posted; false when there is no event loop.
 bool WakeForTask();
 
-// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp), for their callers -----
+// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp, posix/), for their callers
 // A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
+// A dialog's system menu off Windows, made with its default items on first use; the backend shows it.
+CMenu* SystemMenuOf(framework::WindowEntry& window);
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
 // Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.

@@ -17,6 +17,7 @@
 
 #include "wintypes.h"
 
+class CMenu;
 class CWnd;
 struct ControlTemplate;
 
@@ -63,6 +64,8 @@ struct WindowEntry {
     DWORD exStyle = 0;
     // Being destroyed: no longer live; its data stays until it is dropped.
     bool dying = false;
+    // A dialog's system menu, where the framework keeps its items (off Windows).
+    std::unique_ptr<CMenu> systemMenu;
 };
 
 // Takes a top-level window (a dialog, a tooltip) into the registry: under

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend.h"
 #include "framework_rules.h"
 #include "headless_internal.h"
 
@@ -206,7 +207,7 @@ LRESULT SetIconOf(Window* w, WPARAM wParam, LPARAM lParam) {
 
 void OpenSystemMenu(Window* w) {
     if (w != nullptr && w->kind == WindowKind::Dialog && (w->style & WS_SYSMENU)) {
-        EnsureSystemMenu(w);
+        backend::SystemMenuOf(*w);
         w->menuOpen = true;
     }
 }

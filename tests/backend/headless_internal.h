@@ -84,7 +84,6 @@ struct Window : framework::WindowEntry {
     std::shared_ptr<FontHandle> font;
     HICON iconBig = nullptr, iconSmall = nullptr;
     HCURSOR cursor = nullptr;  // the cursor SetCursor gave the window (null: the arrow)
-    std::unique_ptr<CMenu> systemMenu;
     bool menuOpen = false;
     HWND lastFocus = nullptr;  // a dialog's control that had the focus last
     // Painting.
@@ -200,7 +199,6 @@ void ServeUntil(const std::function<bool()>& done);
 bool ServeWatches(int timeoutMs);
 
 // The system menu of a dialog, made with its default items on first use.
-CMenu* EnsureSystemMenu(Window* w);
 // Paints the window now: WM_PAINT through pre-translation to its procedure.
 void PaintNow(HWND hwnd);
 // Paints every shown window that is invalid; true when there was one.

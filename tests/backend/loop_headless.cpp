@@ -190,7 +190,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         h.caption = kCaptionHeight;
     }
     h.rect = CRect(0, 0, client.Width() + 2 * h.border, client.Height() + 2 * h.border + h.caption);
-    if (t.style & WS_SYSMENU) EnsureSystemMenu(&h);
+    if (t.style & WS_SYSMENU) backend::SystemMenuOf(h);
     for (size_t i = 0; i < t.controls.size(); ++i)
         AddControl(h, t.controls[i], base, GroupStartOf(t.controls, i));
     return true;

@@ -114,7 +114,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         if (ch->kind == WindowKind::GroupBox) AsQt(ch)->widget->lower();
     }
     PlaceControlsDone(h);
-    if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
+    if (t.style & WS_SYSMENU) backend::SystemMenuOf(*h);
     return true;
 }
 

@@ -77,7 +77,6 @@ struct QtWindow : framework::WindowEntry {
     int radioGroup = -1;       // radio buttons: index of the control starting the group
     bool topDisabled = false;  // a top-level window's own disabled state
     std::shared_ptr<FontHandle> font;
-    std::unique_ptr<CMenu> systemMenu;
     QPointer<QMenu> openMenu;
     PendingDefault* pending = nullptr;
     std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
@@ -208,7 +207,6 @@ void CloseTimerWake();
 
 // The system menu.
 void ShowSystemMenu(QtWindow* w, const QPoint& globalPos);
-CMenu* EnsureSystemMenu(QtWindow* w);
 
 // Widgets.
 QWidget* CreateControlWidget(QtWindow* w, const ControlTemplate& c, QWidget* parent);

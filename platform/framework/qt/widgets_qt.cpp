@@ -637,22 +637,13 @@ QString ControlText(const QtWindow* h) {
     return QString();
 }
 
-CMenu* EnsureSystemMenu(QtWindow* h) {
-    if (!h->systemMenu) {
-        h->systemMenu = std::make_unique<CMenu>();
-        h->systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
-        h->systemMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
-    }
-    return h->systemMenu.get();
-}
-
 void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
     if (!h->widget) return;
     if (h->openMenu) h->openMenu->close();
     auto* menu = new QMenu(h->widget);  // owned by the dialog's widget; deletes itself on close
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> dialog = h->widget;
-    for (const CMenu::Item& item : EnsureSystemMenu(h)->Items()) {
+    for (const CMenu::Item& item : backend::SystemMenuOf(*h)->Items()) {
         if (item.flags & MF_SEPARATOR) {
             menu->addSeparator();
             continue;
@@ -675,38 +666,4 @@ void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
 
 }  // namespace qtb
 
-// CMenu on Qt: the items are kept in the object; ShowSystemMenu shows them.
-
-BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
-    if (nFlags & MF_SEPARATOR) {
-        m_items.push_back(Item{nFlags, 0, {}});
-    } else {
-        m_items.push_back(Item{nFlags, nIDNewItem, lpszNewItem ? lpszNewItem : ""});
-    }
-    return TRUE;
-}
-
-int CMenu::GetMenuItemCount() const {
-    return static_cast<int>(m_items.size());
-}
-
-UINT CMenu::GetMenuItemID(int nPos) const {
-    if (nPos < 0 || nPos >= GetMenuItemCount()) return static_cast<UINT>(-1);
-    return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].id);
-}
-
-int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const Item& item = m_items[i];
-        const bool match = (nFlags & MF_BYPOSITION)
-                               ? i == nIDItem
-                               : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
-        if (match) {
-            rString = item.text.c_str();
-            return rString.GetLength();
-        }
-    }
-    rString.Empty();
-    return 0;
-}
 

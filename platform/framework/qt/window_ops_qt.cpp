@@ -121,22 +121,6 @@ CWnd* CWnd::GetFocus() {
     return h != nullptr ? h->wnd : nullptr;
 }
 
-CWnd* CWnd::SetCapture() {
-    CWnd* previous = GetCapture();
-    if (const QtWindow* h = WindowOf(this)) framework::SetCaptureHolder(h->hwnd);
-    return previous;
-}
-
-CWnd* CWnd::GetCapture() {
-    const QtWindow* h = CaptureHolder();
-    return h != nullptr ? h->wnd : nullptr;
-}
-
-BOOL ReleaseCapture() {
-    framework::SetCaptureHolder(nullptr);
-    return TRUE;
-}
-
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     QWidget* w = WidgetOf(this);
     if (w == nullptr) return;
@@ -265,15 +249,4 @@ int CWnd::ReleaseDC(CDC* pDC) {
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
-}
-
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-    QtWindow* h = WindowOf(this);
-    if (h == nullptr || h->kind != WindowKind::Dialog || !(h->style & WS_SYSMENU)) return nullptr;
-    if (bRevert) {
-        h->systemMenu.reset();
-        EnsureSystemMenu(h);
-        return nullptr;
-    }
-    return EnsureSystemMenu(h);
 }
