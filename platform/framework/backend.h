@@ -6,12 +6,13 @@
 //  - the CWnd members grouped under "Supplied by the backend" in wnd.h but
 //    SetCapture, GetCapture and GetSystemMenu, and GetKeyState there (on
 //    Windows the system's);
-//  - every CFont and CDC member without a body in gdi.h, and GetStockObject,
+//  - the CFont members and CDC::GetTextExtent in gdi.h, and GetStockObject,
 //    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
-//    but LoadStandardHandCursor are the system's), and MulDiv (wintypes.h);
+//    but LoadStandardHandCursor are the system's);
 //  - AfxWinMain, AfxRegisterIcon and AfxLoadIcon in app.h;
 //  - on Windows: the CWnd capture members, ReleaseCapture, GetSystemMenu and
-//    the CMenu members, on the system's capture and menu.
+//    the CMenu members, on the system's capture and menu; GetDC, ReleaseDC
+//    and the other CDC members on the system's contexts; MulDiv is the system's.
 // Off Windows the framework writes those once (posix/), over the registry.
 // The controls (controls.h), dialogs and data exchange are portable.
 // The backend's DefWindowProc carries out the control messages the portable
@@ -29,12 +30,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "geometry.h"
 #include "wintypes.h"
 
+struct FontHandle;  // a backend's font, off Windows
+class CFont;
 class CMenu;
 class CWnd;
 class CDialog;
@@ -91,10 +95,15 @@ bool WakeAt(std::optional<std::int64_t> deadlineNs);
 // Makes the event loop call framework::RunPostedTask once, after the events
 // already posted; false when there is no event loop.
 bool WakeForTask();
-
-// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp, posix/), for their callers
 // A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
+// --- Native primitives of the backends but Win32, for the framework's posix/ half
+// What a fresh display context has selected: the system font's object.
+CFont& SystemFontObject();
+// The font behind a handle, shared so that a display context holding it keeps it alive.
+std::shared_ptr<FontHandle> ShareFont(CFont& font);
+
+// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp, posix/), for their callers
 // A dialog's system menu off Windows, made with its default items on first use; the backend shows it.
 CMenu* SystemMenuOf(framework::WindowEntry& window);
 // Runs `task` from the event loop, once the event being handled is done.

@@ -115,7 +115,8 @@ public:
 
     // --- Supplied by the backend ---------------------------------------------
     // Every member below is defined by the window backend (qt/ or win32/);
-    // off Windows the capture and the system menu are the framework's (posix/).
+    // off Windows the capture, the system menu and GetDC/ReleaseDC are the
+    // framework's (posix/).
 
     DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
     DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "posix/dc_handle.h"
 #include "backend.h"
 #include "framework_rules.h"
 #include "headless_internal.h"
@@ -237,7 +238,6 @@ void Paint(HWND hwnd) {
         return;
     }
     CDC dc;
-    dc.m_hDC->window = hwnd;
     dc.SelectObject(w->font ? &w->font->wrapper : &SystemFont()->wrapper);
     HBRUSH brush = nullptr;
     if (w->kind == WindowKind::Static && w->parent != nullptr) {

@@ -36,14 +36,6 @@ struct BrushHandle {
     bool hollow = true;
 };
 
-struct DcHandle {
-    CDC* owner = nullptr;
-    HWND window = nullptr;  // the window being painted or measured, if any
-    std::shared_ptr<FontHandle> font;
-    CFont* selected = nullptr;
-    COLORREF textColor = RGB(0, 0, 0);
-    int bkMode = OPAQUE;
-};
 
 namespace headless {
 
@@ -136,7 +128,6 @@ struct Backend {
     std::optional<std::int64_t> wakeAt;                  // backend::WakeAt's deadline
     int paintDepth = 0;
 
-    std::vector<std::unique_ptr<CDC>> windowDcs;  // from GetDC until ReleaseDC
     std::shared_ptr<FontHandle> systemFont;
     std::map<UINT, std::unique_ptr<IconHandle>> icons;
     CursorHandle hand{"pointing hand"};

@@ -286,25 +286,6 @@ void CWnd::UpdateWindow() {
     }
 }
 
-CDC* CWnd::GetDC() {
-    Window* w = Of(this);
-    if (w == nullptr) return nullptr;
-    auto dc = std::make_unique<CDC>();
-    dc->m_hDC->window = m_hWnd;
-    auto& dcs = State().windowDcs;
-    dcs.push_back(std::move(dc));
-    return dcs.back().get();
-}
-
-int CWnd::ReleaseDC(CDC* pDC) {
-    auto& dcs = State().windowDcs;
-    const auto it = std::find_if(dcs.begin(), dcs.end(),
-                                 [pDC](const std::unique_ptr<CDC>& d) { return d.get() == pDC; });
-    if (it == dcs.end()) return 0;
-    dcs.erase(it);
-    return 1;
-}
-
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));

@@ -58,15 +58,6 @@ struct BrushHandle {
     bool hollow = true;
 };
 
-struct DcHandle {
-    CDC* owner = nullptr;
-    QPointer<QWidget> widget;
-    QPainter* painter = nullptr;  // while painting
-    CFont* selected = nullptr;
-    std::shared_ptr<FontHandle> font;
-    COLORREF textColor = RGB(0, 0, 0);
-    int bkMode = OPAQUE;
-};
 
 // A window's Qt half: the registry (window_registry.h) holds what every
 // backend shares, this adds the widget and what Qt needs. Looked up by handle
@@ -104,7 +95,6 @@ struct BackendState {
     int paintingNow = 0;                            // inside UpdateWindow
     QPointer<QWidget> lostFocus;                    // the widget that lost the focus last
     QEvent::Type postedMessageType = QEvent::None;  // registered on first use
-    std::vector<std::unique_ptr<CDC>> windowDcs;    // from GetDC until ReleaseDC
 
     // The timers' wake-up (backend::WakeAt): a timerfd and its notifier, once needed.
     int wakeFd = -1;
@@ -199,7 +189,6 @@ std::shared_ptr<FontHandle> MakeFont(const LOGFONT& lf);
 std::shared_ptr<FontHandle> SystemFont();
 
 // Display contexts: attach a painter or a widget to a CDC.
-void BindDc(CDC& dc, QWidget* widget, QPainter* painter);
 QFont CurrentFont(const CDC& dc);
 
 // Closes the timers' wake-up (the program's end).

@@ -15,6 +15,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
+#include "posix/dc_handle.h"
 #include "backend.h"
 #include "qt_internal.h"
 
@@ -366,7 +367,6 @@ protected:
         // The parent is asked for the colours; it may hand the request to
         // this control (a reflected WM_CTLCOLORSTATIC).
         CDC dc;
-        BindDc(dc, this, &painter);
         dc.SelectObject(h->font ? &h->font->wrapper : &SystemFont()->wrapper);
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
         if (h->parent != nullptr) {
