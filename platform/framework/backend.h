@@ -102,10 +102,20 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& capt
 CFont& SystemFontObject();
 // The font behind a handle, shared so that a display context holding it keeps it alive.
 std::shared_ptr<FontHandle> ShareFont(CFont& font);
+// Shows the check state the button rules gave a check box or radio button (its style is set).
+void ShowCheckState(framework::WindowEntry& button, int state);
+// The check state a check box or radio button shows.
+int ShownCheckState(const framework::WindowEntry& button);
 
 // --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp, posix/), for their callers
-// A dialog's system menu off Windows, made with its default items on first use; the backend shows it.
+// A dialog's system menu off Windows, made with its default items at first; the backend shows it.
 CMenu* SystemMenuOf(framework::WindowEntry& window);
+// BM_SETCHECK off Windows: a radio button's tab stop follows the state; an automatic one
+// checked unchecks the other automatic ones of its group.
+void SetCheckState(framework::WindowEntry& button, int state);
+// A button clicked off Windows: an automatic check box turns over, an automatic radio button
+// is checked, then its dialog hears BN_CLICKED.
+void ButtonClicked(HWND button);
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
 // Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.

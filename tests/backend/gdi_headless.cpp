@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "backend.h"
-#include "posix/dc_handle.h"
 #include "headless_internal.h"
+#include "posix/dc_handle.h"
 #include "seam_state.h"
 
 namespace headless {
@@ -90,7 +90,6 @@ std::shared_ptr<FontHandle> backend::ShareFont(CFont& font) {
 CFont& backend::SystemFontObject() {
     return SystemFont()->wrapper;
 }
-
 
 CSize CDC::GetTextExtent(const CString& str) const {
     const LOGFONT& font = m_hDC->font->logFont;

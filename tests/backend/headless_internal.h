@@ -36,7 +36,6 @@ struct BrushHandle {
     bool hollow = true;
 };
 
-
 namespace headless {
 
 // The modifier keys held down (Backend::keyState).
@@ -58,7 +57,6 @@ using framework::WindowKind;
 // all kept in the record. A Window* is good only until a message handler runs (one may
 // destroy the window), so code that sends a message keeps the HWND and looks it up again.
 struct Window : framework::WindowEntry {
-    int radioGroup = -1;  // radio buttons: the index of the control starting the group
     bool visible = false;
     bool enabled = true;
     bool minimized = false;

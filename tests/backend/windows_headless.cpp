@@ -337,4 +337,3 @@ SHORT GetKeyState(int nVirtKey) {
     }
     return (State().keyState & bit) ? static_cast<SHORT>(-32768) : 0;
 }
-

@@ -62,9 +62,9 @@ void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnit
                 int groupStart) {
     auto* ch = AsQt(&framework::AddControl(std::make_unique<QtWindow>(), *dialog, c));
     ch->font = dialog->font;
+    ch->radioGroup = groupStart;
     QWidget* cw = CreateControlWidget(ch, c, dialog->widget);
     ch->widget = cw;
-    ch->radioGroup = groupStart;
     cw->setFont(dialog->font->font);
     const CRect r = ControlRectInPixels(c, base);
     cw->setGeometry(r.left, r.top, r.Width(), r.Height());

@@ -1,7 +1,7 @@
 // Fonts, display contexts, stock objects, cursors, icons and sounds on Qt.
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPixmap>
@@ -132,7 +132,6 @@ std::shared_ptr<FontHandle> backend::ShareFont(CFont& font) {
 CFont& backend::SystemFontObject() {
     return SystemFont()->wrapper;
 }
-
 
 CSize CDC::GetTextExtent(const CString& str) const {
     const QFontMetrics metrics(CurrentFont(*this));

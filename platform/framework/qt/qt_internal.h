@@ -58,14 +58,12 @@ struct BrushHandle {
     bool hollow = true;
 };
 
-
 // A window's Qt half: the registry (window_registry.h) holds what every
 // backend shares, this adds the widget and what Qt needs. Looked up by handle
 // (qtb::Live) wherever a window is reached; a QtWindow* is good only until a
 // message handler runs.
 struct QtWindow : framework::WindowEntry {
     QPointer<QWidget> widget;
-    int radioGroup = -1;       // radio buttons: index of the control starting the group
     bool topDisabled = false;  // a top-level window's own disabled state
     std::shared_ptr<FontHandle> font;
     QPointer<QMenu> openMenu;

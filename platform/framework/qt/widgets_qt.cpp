@@ -15,8 +15,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
-#include "posix/dc_handle.h"
 #include "backend.h"
+#include "posix/dc_handle.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -97,56 +97,26 @@ public:
     explicit PushButtonWidget(QWidget* parent) : Routed<QPushButton>(parent) {}
 };
 
+// A click changes no check state by itself: the framework's button rules
+// decide it (backend::ButtonClicked) and have it shown (ShowCheckState).
 class CheckBoxWidget : public Routed<QCheckBox> {
 public:
-    CheckBoxWidget(QWidget* parent, bool automatic)
-        : Routed<QCheckBox>(parent), automatic_(automatic) {}
+    explicit CheckBoxWidget(QWidget* parent) : Routed<QCheckBox>(parent) {}
 
 protected:
-    void nextCheckState() override {
-        if (automatic_) QCheckBox::nextCheckState();
-    }
-
-private:
-    bool automatic_;
+    void nextCheckState() override {}
 };
 
-// Radio buttons of a group are made exclusive by the framework (the group
-// is the template's, not the parent widget's), and a click always checks.
+// Radio buttons of a group exclude each other by the framework's rules (the
+// group is the template's, not the parent widget's).
 class RadioWidget : public Routed<QRadioButton> {
 public:
-    RadioWidget(QWidget* parent, bool automatic)
-        : Routed<QRadioButton>(parent), automatic_(automatic) {
+    explicit RadioWidget(QWidget* parent) : Routed<QRadioButton>(parent) {
         setAutoExclusive(false);
     }
 
 protected:
-    void nextCheckState() override {
-        if (automatic_) setChecked(true);
-    }
-    // As the program's Windows controls do: setting a radio button's check state, changed or
-    // not, makes it a tab stop when checked and none when not, and an automatic one set
-    // checked sets the rest of its group unchecked. So Tab reaches a group at its checked
-    // button.
-    void checkStateSet() override {
-        QtWindow* h = OwnWindow(this);
-        if (h == nullptr) return;
-        h->style = isChecked() ? (h->style | WS_TABSTOP) : (h->style & ~WS_TABSTOP);
-        setFocusPolicy(isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-        if (!isChecked() || !automatic_ || h->parent == nullptr) return;
-        for (framework::WindowEntry* entry : h->parent->children) {
-            QtWindow* other = AsQt(entry);
-            if (other == h || other->kind != WindowKind::RadioButton ||
-                other->radioGroup != h->radioGroup) {
-                continue;
-            }
-            auto* radio = dynamic_cast<RadioWidget*>(other->widget.data());
-            if (radio != nullptr && radio->automatic_) radio->setChecked(false);
-        }
-    }
-
-private:
-    bool automatic_;
+    void nextCheckState() override {}
 };
 
 class GroupBoxWidget : public Routed<QGroupBox> {
@@ -410,22 +380,7 @@ private:
 };
 
 void SendClicked(QAbstractButton* button) {
-    QtWindow* h = OwnWindow(button);
-    if (h == nullptr) return;
-    if (h->kind == WindowKind::RadioButton && button->isChecked() && h->parent != nullptr) {
-        for (framework::WindowEntry* e : h->parent->children) {
-            const QtWindow* other = AsQt(e);
-            if (other != h && other->kind == WindowKind::RadioButton &&
-                other->radioGroup == h->radioGroup) {
-                if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
-                    radio->setChecked(false);
-            }
-        }
-    }
-    if (h->parent != nullptr) {
-        Send(h->parent->hwnd, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED),
-             reinterpret_cast<LPARAM>(h->hwnd));
-    }
+    if (const QtWindow* h = OwnWindow(button)) backend::ButtonClicked(h->hwnd);
 }
 
 // A push button, check box, radio button or group box by the button type;
@@ -439,9 +394,9 @@ QWidget* MakeButton(const QtWindow* h, DWORD style, QWidget* parent) {
         return box;
     }
     if (h->kind == WindowKind::CheckBox) {
-        widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
+        widget = new CheckBoxWidget(parent);
     } else if (h->kind == WindowKind::RadioButton) {
-        widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
+        widget = new RadioWidget(parent);
     } else {
         auto* button = new PushButtonWidget(parent);
         button->setAutoDefault(false);
@@ -666,4 +621,19 @@ void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
 
 }  // namespace qtb
 
+// The check state the framework's button rules set (posix/buttons_posix.cpp); a radio
+// button takes the focus from Tab only while its style makes it a tab stop.
+void backend::ShowCheckState(framework::WindowEntry& button, int state) {
+    QtWindow* h = qtb::AsQt(&button);
+    auto* b = qobject_cast<QAbstractButton*>(h->widget.data());
+    if (b == nullptr) return;
+    b->setChecked(state == BST_CHECKED);
+    if (h->kind == WindowKind::RadioButton)
+        b->setFocusPolicy((h->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+}
 
+int backend::ShownCheckState(const framework::WindowEntry& button) {
+    const auto* b =
+        qobject_cast<const QAbstractButton*>(static_cast<const QtWindow&>(button).widget.data());
+    return b != nullptr && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
