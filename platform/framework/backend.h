@@ -4,8 +4,8 @@
 //
 // Besides the functions below, a backend defines:
 //  - the CWnd members grouped under "Supplied by the backend" in wnd.h but
-//    SetCapture, GetCapture and GetSystemMenu, and GetKeyState there (on
-//    Windows the system's);
+//    SetCapture, GetCapture, GetSystemMenu, GetDC and ReleaseDC, and
+//    GetKeyState there (on Windows the system's);
 //  - the CFont members and CDC::GetTextExtent in gdi.h, and GetStockObject,
 //    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
 //    but LoadStandardHandCursor are the system's);
@@ -95,8 +95,7 @@ bool WakeAt(std::optional<std::int64_t> deadlineNs);
 // Makes the event loop call framework::RunPostedTask once, after the events
 // already posted; false when there is no event loop.
 bool WakeForTask();
-// A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
-int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
+
 // --- Native primitives of the backends but Win32, for the framework's posix/ half
 // What a fresh display context has selected: the system font's object.
 CFont& SystemFontObject();
@@ -108,6 +107,8 @@ void ShowCheckState(framework::WindowEntry& button, int state);
 int ShownCheckState(const framework::WindowEntry& button);
 
 // --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp, posix/), for their callers
+// A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
+int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
 // A dialog's system menu off Windows, made with its default items at first; the backend shows it.
 CMenu* SystemMenuOf(framework::WindowEntry& window);
 // BM_SETCHECK off Windows: a radio button's tab stop follows the state; an automatic one
