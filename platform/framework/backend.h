@@ -3,13 +3,17 @@
 // framework.
 //
 // Besides the functions below, a backend defines:
-//  - the CWnd members grouped under "Supplied by the backend" in wnd.h, and
-//    ReleaseCapture and GetKeyState there (on Windows the system's);
-//  - every CFont and CDC member without a body in gdi.h, and GetStockObject,
+//  - the CWnd members grouped under "Supplied by the backend" in wnd.h but
+//    SetCapture, GetCapture, GetSystemMenu, GetDC and ReleaseDC, and
+//    GetKeyState there (on Windows the system's);
+//  - the CFont members and CDC::GetTextExtent in gdi.h, and GetStockObject,
 //    SetCursor, LoadStandardHandCursor and MessageBeep there (on Windows all
-//    but LoadStandardHandCursor are the system's), and MulDiv (wintypes.h);
+//    but LoadStandardHandCursor are the system's);
 //  - AfxWinMain, AfxRegisterIcon and AfxLoadIcon in app.h;
-//  - the CMenu members (wnd.h): the system's menu on Windows, a list on Qt.
+//  - on Windows: the CWnd capture members, ReleaseCapture, GetSystemMenu and
+//    the CMenu members, on the system's capture and menu; GetDC, ReleaseDC
+//    and the other CDC members on the system's contexts; MulDiv is the system's.
+// Off Windows the framework writes those once (posix/), over the registry.
 // The controls (controls.h), dialogs and data exchange are portable.
 // The backend's DefWindowProc carries out the control messages the portable
 // controls send (BM_GETCHECK, BM_SETCHECK, EM_GETSEL, EM_SETSEL, LB_ADDSTRING,
@@ -26,12 +30,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "geometry.h"
 #include "wintypes.h"
 
+struct FontHandle;  // a backend's font, off Windows
+class CFont;
+class CMenu;
 class CWnd;
 class CDialog;
 class CFileDialog;
@@ -88,9 +96,27 @@ bool WakeAt(std::optional<std::int64_t> deadlineNs);
 // already posted; false when there is no event loop.
 bool WakeForTask();
 
-// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp), for their callers -----
+// --- Native primitives of the backends but Win32, for the framework's posix/ half
+// What a fresh display context has selected: the system font's object.
+CFont& SystemFontObject();
+// The font behind a handle, shared so that a display context holding it keeps it alive.
+std::shared_ptr<FontHandle> ShareFont(CFont& font);
+// Shows the check state the button rules gave a check box or radio button (its style is set).
+void ShowCheckState(framework::WindowEntry& button, int state);
+// The check state a check box or radio button shows.
+int ShownCheckState(const framework::WindowEntry& button);
+
+// --- Portable (wnd_common.cpp, tasks.cpp, timers.cpp, posix/), for their callers
 // A modal message box (in its owner's always-on-top band, if it has one). Returns the answer.
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);
+// A dialog's system menu off Windows, made with its default items at first; the backend shows it.
+CMenu* SystemMenuOf(framework::WindowEntry& window);
+// BM_SETCHECK off Windows: a radio button's tab stop follows the state; an automatic one
+// checked unchecks the other automatic ones of its group.
+void SetCheckState(framework::WindowEntry& button, int state);
+// A button clicked off Windows: an automatic check box turns over, an automatic radio button
+// is checked, then its dialog hears BN_CLICKED.
+void ButtonClicked(HWND button);
 // Runs `task` from the event loop, once the event being handled is done.
 void PostTask(std::function<void()> task);
 // Calls `poll` from the event loop every `periodMs` until it answers false; never re-entered.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -157,6 +158,17 @@ TemplateFont FontOfTemplate(const DialogTemplate& dialogTemplate) {
                         dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8};
 }
 
+LOGFONT TemplateLogFont(const DialogTemplate& dialogTemplate) {
+    constexpr int kTemplateDpi = 96;
+    const TemplateFont font = FontOfTemplate(dialogTemplate);
+    LOGFONT lf{};
+    lf.lfHeight = -MulDiv(font.points, kTemplateDpi, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(lf.lfFaceName, font.face.c_str(), sizeof(lf.lfFaceName) - 1);
+    return lf;
+}
+
 std::optional<unsigned> IconOfControl(const ControlTemplate& control) {
     constexpr std::uint32_t kStaticType = 0x1F;
     constexpr std::uint32_t kIconStatic = 0x03;  // SS_ICON
@@ -171,4 +183,14 @@ int GroupStartOf(const std::vector<ControlTemplate>& controls, std::size_t index
         if (controls[i - 1].style & kGroup) return static_cast<int>(i - 1);
     }
     return -1;
+}
+
+CRect ControlRectInPixels(const ControlTemplate& control, DialogBaseUnits base) {
+    CRect r = DialogUnitsToPixels(
+        CRect(control.x, control.y, control.x + control.cx, control.y + control.cy), base);
+    if (IconOfControl(control)) {
+        r.right = r.left + 32;
+        r.bottom = r.top + 32;
+    }
+    return r;
 }

@@ -78,6 +78,9 @@ struct TemplateFont {
     int points;
 };
 TemplateFont FontOfTemplate(const DialogTemplate& dialogTemplate);
+// That font as a description to make it from (normal weight), its height in
+// pixels at the 96 dots per inch the templates were laid out for.
+LOGFONT TemplateLogFont(const DialogTemplate& dialogTemplate);
 // The icon resource an icon static (SS_ICON) of a template shows: its text
 // read as a decimal number. None for any other control.
 std::optional<unsigned> IconOfControl(const ControlTemplate& control);
@@ -85,3 +88,7 @@ std::optional<unsigned> IconOfControl(const ControlTemplate& control);
 // with WS_GROUP that opens it (that control itself, or the last one before
 // it), -1 before the first. Radio buttons of one group exclude each other.
 int GroupStartOf(const std::vector<ControlTemplate>& controls, std::size_t index);
+// Where a template's control goes, in its dialog's client pixels: its
+// rectangle in dialog units converted; an icon static is 32 x 32 from its
+// top-left corner.
+CRect ControlRectInPixels(const ControlTemplate& control, DialogBaseUnits base);

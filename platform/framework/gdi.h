@@ -8,7 +8,7 @@
 #include "wintypes.h"
 
 class CWnd;
-struct FontHandle;  // the Qt backend's font; unused on Windows, where HFONT is the system's
+struct FontHandle;  // a backend's font; unused on Windows, where HFONT is the system's
 
 class CGdiObject {
 public:
@@ -19,7 +19,8 @@ public:
 };
 
 // Every function and member below that has no body here is supplied by the
-// window backend (qt/ or win32/).
+// window backend (qt/ or win32/); off Windows the CDC members but
+// GetTextExtent are the framework's (posix/).
 
 class CFont : public CGdiObject {
 public:

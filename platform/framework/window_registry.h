@@ -17,6 +17,7 @@
 
 #include "wintypes.h"
 
+class CMenu;
 class CWnd;
 struct ControlTemplate;
 
@@ -58,11 +59,15 @@ struct WindowEntry {
     WindowEntry* parent = nullptr;
     std::vector<WindowEntry*> children;  // controls, template order
     int id = 0;                          // a control's id from its template; 0 otherwise
-    DWORD style = 0;                     // the template's style bits (WS_CHILD for a control)
+    // A control's group (GroupStartOf), set by the backend that builds the dialog.
+    int radioGroup = -1;
+    DWORD style = 0;  // the template's style bits (WS_CHILD for a control)
     // WS_EX_TOPMOST while in the always-on-top band, where a backend keeps it there.
     DWORD exStyle = 0;
     // Being destroyed: no longer live; its data stays until it is dropped.
     bool dying = false;
+    // A dialog's system menu, where the framework keeps its items (off Windows).
+    std::unique_ptr<CMenu> systemMenu;
 };
 
 // Takes a top-level window (a dialog, a tooltip) into the registry: under

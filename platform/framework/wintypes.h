@@ -305,7 +305,7 @@ struct OPENFILENAME {
 
 typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
-// MulDiv as the system has it, for the Qt backend to define (on Windows the
+// MulDiv as the system has it, written once by the framework (posix/; on Windows the
 // system's): a * b / c rounded half away from zero; -1 when c is 0 or the
 // result overflows.
 int MulDiv(int a, int b, int c);

@@ -114,7 +114,9 @@ public:
     static CWnd* FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
 
     // --- Supplied by the backend ---------------------------------------------
-    // Every member below is defined by the window backend (qt/ or win32/).
+    // Every member below is defined by the window backend (qt/ or win32/);
+    // off Windows the capture, the system menu and GetDC/ReleaseDC are the
+    // framework's (posix/).
 
     DWORD GetStyle() const;    // the template's style bits (WS_CHILD | WS_VISIBLE included)
     DWORD GetExStyle() const;  // WS_EX_TOPMOST while in the always-on-top band
@@ -243,17 +245,18 @@ private:
 // system's). A handle is never reused, so a destroyed window's handle stays
 // FALSE after other windows are made.
 BOOL IsWindow(HWND hWnd);
-// Supplied by the backend, like the members above; on Windows the system's:
+// On Windows the system's; elsewhere the framework's (posix/):
 // Releases the mouse capture, whoever holds it.
 BOOL ReleaseCapture();
+// Supplied by the backend, like the members above; on Windows the system's:
 // Key state at the time of the message being handled: the high bit (a
 // negative value) while the key is down. VK_SHIFT, VK_CONTROL, VK_MENU.
 SHORT GetKeyState(int nVirtKey);
 #endif
 
-// A menu: the system menu of a window. Items are kept in order. The backend
-// defines the members: on Windows they work on the system's menu, on Qt on
-// the items kept here (Items()), which the backend shows.
+// A menu: the system menu of a window. Items are kept in order. On Windows
+// the members work on the system's menu (win32/); elsewhere on the items kept
+// here (Items(), posix/), which the backend shows.
 class CMenu {
 public:
     struct Item {

@@ -4,60 +4,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend.h"
 #include "framework_rules.h"
 #include "headless_internal.h"
+#include "posix/dc_handle.h"
 
 namespace headless {
 namespace {
 
-constexpr DWORD kButtonType = 0x0F;
 constexpr DWORD kStaticType = 0x1F;
 
 bool IsClickable(const Window* w) {
     return w->kind == WindowKind::PushButton || w->kind == WindowKind::CheckBox ||
            w->kind == WindowKind::RadioButton;
-}
-
-// A radio button's check state, as the system's buttons keep it: checked makes it the tab
-// stop of its group and unchecked none, changed or not; an automatic one set checked sets
-// the rest of its group unchecked.
-void SetRadioCheck(Window* w, int state) {
-    w->style = state == BST_CHECKED ? (w->style | WS_TABSTOP) : (w->style & ~WS_TABSTOP);
-    if (w->check != state) {
-        w->check = state;
-        Invalidate(w);
-    }
-    if (state != BST_CHECKED || (w->style & kButtonType) != BS_AUTORADIOBUTTON) return;
-    Window* dialog = Live(HandleOf(w->parent));
-    if (dialog == nullptr) return;
-    for (framework::WindowEntry* c : dialog->children) {
-        Window* other = AsWindow(c);
-        if (other != nullptr && other != w && other->kind == WindowKind::RadioButton &&
-            other->radioGroup == w->radioGroup) {
-            other->style &= ~WS_TABSTOP;
-            if (other->check != BST_UNCHECKED) {
-                other->check = BST_UNCHECKED;
-                Invalidate(other);
-            }
-        }
-    }
-}
-
-// A click of a button: an auto check box turns over, an auto radio button is checked and
-// the others of its group are not; then the dialog hears BN_CLICKED.
-void Clicked(HWND hwnd) {
-    Window* w = Live(hwnd);
-    if (w == nullptr || !w->enabled) return;
-    const DWORD type = w->style & kButtonType;
-    if (w->kind == WindowKind::CheckBox && type == BS_AUTOCHECKBOX) {
-        w->check = w->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-        Invalidate(w);
-    }
-    if (w->kind == WindowKind::RadioButton && type == BS_AUTORADIOBUTTON) SetRadioCheck(w, BST_CHECKED);
-    w = Live(hwnd);
-    if (w != nullptr && w->parent != nullptr)
-        Send(w->parent->hwnd, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED),
-             reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The edit's selection, in order and inside its text.
@@ -206,7 +165,7 @@ LRESULT SetIconOf(Window* w, WPARAM wParam, LPARAM lParam) {
 
 void OpenSystemMenu(Window* w) {
     if (w != nullptr && w->kind == WindowKind::Dialog && (w->style & WS_SYSMENU)) {
-        EnsureSystemMenu(w);
+        backend::SystemMenuOf(*w);
         w->menuOpen = true;
     }
 }
@@ -236,7 +195,6 @@ void Paint(HWND hwnd) {
         return;
     }
     CDC dc;
-    dc.m_hDC->window = hwnd;
     dc.SelectObject(w->font ? &w->font->wrapper : &SystemFont()->wrapper);
     HBRUSH brush = nullptr;
     if (w->kind == WindowKind::Static && w->parent != nullptr) {
@@ -267,7 +225,8 @@ LRESULT ButtonOrControlInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             w->pressed = false;
             if (HandleOf(framework::CaptureHolder()) == hwnd) framework::SetCaptureHolder(nullptr);
             const CSize size = ClientSize(w);
-            if (CRect(0, 0, size.cx, size.cy).PtInRect(CPoint(lParam))) Clicked(hwnd);
+            if (CRect(0, 0, size.cx, size.cy).PtInRect(CPoint(lParam)))
+                backend::ButtonClicked(hwnd);
             return 0;
         }
         case WM_RBUTTONUP:  // the context menu of a dialog is its system menu
@@ -280,7 +239,7 @@ LRESULT ButtonOrControlInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_KEYUP:
             if (IsClickable(w) && wParam == VK_SPACE && w->pressed) {
                 w->pressed = false;
-                Clicked(hwnd);
+                backend::ButtonClicked(hwnd);
             }
             return 0;
         case WM_CHAR:
@@ -376,15 +335,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case BM_GETCHECK:
             return IsClickable(w) ? w->check : BST_UNCHECKED;
         case BM_SETCHECK:
-            if (w->kind == WindowKind::RadioButton) {
-                SetRadioCheck(w, static_cast<int>(wParam));
-            } else if (w->kind == WindowKind::CheckBox && w->check != static_cast<int>(wParam)) {
-                w->check = static_cast<int>(wParam);
-                headless::Invalidate(w);
-            }
+            backend::SetCheckState(*w, static_cast<int>(wParam));
             return 0;
         case BM_CLICK:
-            Clicked(hwnd);
+            backend::ButtonClicked(hwnd);
             return 0;
         case EM_SETSEL:
             return w->kind == WindowKind::Edit ? SetSelection(w, wParam, lParam) : 0;
@@ -411,4 +365,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return 0;
     }
+}
+
+// The check state the framework's button rules set (posix/buttons_posix.cpp).
+void backend::ShowCheckState(framework::WindowEntry& button, int state) {
+    Window* w = AsWindow(&button);
+    if (w->check == state) return;
+    w->check = state;
+    Invalidate(w);
+}
+
+int backend::ShownCheckState(const framework::WindowEntry& button) {
+    return static_cast<const Window&>(button).check;
 }

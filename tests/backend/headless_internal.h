@@ -36,15 +36,6 @@ struct BrushHandle {
     bool hollow = true;
 };
 
-struct DcHandle {
-    CDC* owner = nullptr;
-    HWND window = nullptr;  // the window being painted or measured, if any
-    std::shared_ptr<FontHandle> font;
-    CFont* selected = nullptr;
-    COLORREF textColor = RGB(0, 0, 0);
-    int bkMode = OPAQUE;
-};
-
 namespace headless {
 
 // The modifier keys held down (Backend::keyState).
@@ -66,7 +57,6 @@ using framework::WindowKind;
 // all kept in the record. A Window* is good only until a message handler runs (one may
 // destroy the window), so code that sends a message keeps the HWND and looks it up again.
 struct Window : framework::WindowEntry {
-    int radioGroup = -1;  // radio buttons: the index of the control starting the group
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
@@ -84,7 +74,6 @@ struct Window : framework::WindowEntry {
     std::shared_ptr<FontHandle> font;
     HICON iconBig = nullptr, iconSmall = nullptr;
     HCURSOR cursor = nullptr;  // the cursor SetCursor gave the window (null: the arrow)
-    std::unique_ptr<CMenu> systemMenu;
     bool menuOpen = false;
     HWND lastFocus = nullptr;  // a dialog's control that had the focus last
     // Painting.
@@ -137,7 +126,6 @@ struct Backend {
     std::optional<std::int64_t> wakeAt;                  // backend::WakeAt's deadline
     int paintDepth = 0;
 
-    std::vector<std::unique_ptr<CDC>> windowDcs;  // from GetDC until ReleaseDC
     std::shared_ptr<FontHandle> systemFont;
     std::map<UINT, std::unique_ptr<IconHandle>> icons;
     CursorHandle hand{"pointing hand"};
@@ -200,7 +188,6 @@ void ServeUntil(const std::function<bool()>& done);
 bool ServeWatches(int timeoutMs);
 
 // The system menu of a dialog, made with its default items on first use.
-CMenu* EnsureSystemMenu(Window* w);
 // Paints the window now: WM_PAINT through pre-translation to its procedure.
 void PaintNow(HWND hwnd);
 // Paints every shown window that is invalid; true when there was one.

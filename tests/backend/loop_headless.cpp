@@ -2,7 +2,6 @@
 // tasks in the order they were posted, the timers' wake-up on the monotonic clock, and
 // paints of what was made invalid. Queued messages pass pre-translation before dispatch.
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "backend.h"
@@ -15,8 +14,6 @@
 namespace headless {
 namespace {
 
-// Dialog fonts are sized for 96 dots per inch, as the templates were laid out.
-constexpr int kTemplateDpi = 96;
 // The frame the backend gives a dialog with a caption.
 constexpr int kFrameBorder = 3;
 constexpr int kCaptionHeight = 20;
@@ -27,16 +24,6 @@ std::int64_t SteadyNow() {
         .count();
 }
 
-LOGFONT TemplateLogFont(const DialogTemplate& t) {
-    const TemplateFont font = FontOfTemplate(t);
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(font.points, kTemplateDpi, 72);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::strncpy(lf.lfFaceName, font.face.c_str(), sizeof(lf.lfFaceName) - 1);
-    return lf;
-}
-
 void AddControl(Window& dialog, const ControlTemplate& c, DialogBaseUnits base, int groupStart) {
     auto& w = static_cast<Window&>(framework::AddControl(std::make_unique<Window>(), dialog, c));
     w.style &= ~(WS_VISIBLE | WS_DISABLED);  // kept as `visible` and `enabled`
@@ -44,12 +31,10 @@ void AddControl(Window& dialog, const ControlTemplate& c, DialogBaseUnits base, 
     w.enabled = (c.style & WS_DISABLED) == 0;
     w.radioGroup = groupStart;
     w.font = dialog.font;
-    w.rect = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+    w.rect = ControlRectInPixels(c, base);
     w.border = (c.style & WS_BORDER) ? 1 : 0;
     if (const std::optional<unsigned> icon = IconOfControl(c)) {
         w.iconBig = AfxLoadIcon(*icon);
-        w.rect.right = w.rect.left + 32;
-        w.rect.bottom = w.rect.top + 32;
     } else {
         w.text = c.text;
     }
@@ -190,7 +175,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         h.caption = kCaptionHeight;
     }
     h.rect = CRect(0, 0, client.Width() + 2 * h.border, client.Height() + 2 * h.border + h.caption);
-    if (t.style & WS_SYSMENU) EnsureSystemMenu(&h);
+    if (t.style & WS_SYSMENU) backend::SystemMenuOf(h);
     for (size_t i = 0; i < t.controls.size(); ++i)
         AddControl(h, t.controls[i], base, GroupStartOf(t.controls, i));
     return true;

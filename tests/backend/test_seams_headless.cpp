@@ -198,7 +198,7 @@ bool PickSystemMenuItem(CWnd* pWnd, UINT id) {
     Window* w = Of(pWnd);
     if (w == nullptr || w->kind != WindowKind::Dialog || !(w->style & WS_SYSMENU)) return false;
     w->menuOpen = true;
-    const auto& items = EnsureSystemMenu(w)->Items();
+    const auto& items = backend::SystemMenuOf(*w)->Items();
     const auto item = std::find_if(items.begin(), items.end(), [id](const CMenu::Item& i) {
         return !(i.flags & MF_SEPARATOR) && i.id == id;
     });

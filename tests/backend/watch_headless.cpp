@@ -1,16 +1,11 @@
 // What the layers below the windows take from the event loop: descriptors watched for
-// reading (the loop polls them, and waits on them when nothing else is due), requests to
-// end the program (a signal written into a watched pipe), and the framework's X events,
-// of which there are none: the headless framework has no X connection.
-#include <fcntl.h>
+// reading (the loop polls them, and waits on them when nothing else is due; requests to end
+// the program come through one), and the framework's X events, of which there are none: the
+// headless framework has no X connection.
 #include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
-#include "end_request.h"
 #include "event_loop.h"
 #include "headless_internal.h"
 #include "x11_events.h"
@@ -80,58 +75,3 @@ std::unique_ptr<X11EventTap> TakeClientMessages(
 }
 
 }  // namespace framework
-
-// End requests: the signal handler only writes the signal's number into a pipe that the
-// loop watches (async-signal-safe), and the request is served there.
-namespace {
-
-constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-volatile sig_atomic_t s_writeEnd = -1;
-
-void OnEndSignal(int number) {
-    const int saved = errno;
-    const unsigned char byte = static_cast<unsigned char>(number);
-    if (s_writeEnd >= 0) (void)!write(s_writeEnd, &byte, 1);
-    errno = saved;
-}
-
-}  // namespace
-
-struct CEndRequestWatch::State {
-    int fds[2] = {-1, -1};
-    std::function<void(int)> onRequest;
-    std::unique_ptr<framework::FdWatch> watch;
-    struct sigaction previous[sizeof kEndSignals / sizeof kEndSignals[0]] = {};
-};
-
-CEndRequestWatch::CEndRequestWatch(std::function<void(int exitCode)> onRequest)
-    : m_state(std::make_unique<State>()) {
-    State& state = *m_state;
-    state.onRequest = std::move(onRequest);
-    if (pipe2(state.fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    s_writeEnd = state.fds[1];
-    state.watch = framework::WatchReadable(state.fds[0], [&state] {
-        unsigned char number = 0;
-        while (read(state.fds[0], &number, 1) == 1) {
-            if (state.onRequest) state.onRequest(128 + number);
-        }
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i)
-        sigaction(kEndSignals[i], &action, &state.previous[i]);
-}
-
-CEndRequestWatch::~CEndRequestWatch() {
-    State& state = *m_state;
-    if (state.fds[0] < 0) return;
-    for (std::size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i)
-        sigaction(kEndSignals[i], &state.previous[i], nullptr);
-    s_writeEnd = -1;
-    state.watch.reset();
-    close(state.fds[0]);
-    close(state.fds[1]);
-}

@@ -1,6 +1,6 @@
 // Windows as records in the framework's registry: what the backend keeps of each window
 // (text, geometry, visibility, enabled state, band, focus), what goes with a window's end,
-// and the CWnd members that read or change it. The system menu is a CMenu's own items.
+// and the CWnd members that read or change it.
 #include <algorithm>
 
 #include "backend.h"
@@ -89,15 +89,6 @@ HWND MoveFocus(HWND to) {
     Invalidate(Live(from));
     Invalidate(Live(to));
     return from;
-}
-
-CMenu* EnsureSystemMenu(Window* w) {
-    if (!w->systemMenu) {
-        w->systemMenu = std::make_unique<CMenu>();
-        w->systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
-        w->systemMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
-    }
-    return w->systemMenu.get();
 }
 
 }  // namespace headless
@@ -210,22 +201,6 @@ CWnd* CWnd::GetFocus() {
     return WndOf(State().focus);
 }
 
-CWnd* CWnd::SetCapture() {
-    CWnd* previous = GetCapture();
-    if (Of(this) != nullptr) framework::SetCaptureHolder(m_hWnd);
-    return previous;
-}
-
-CWnd* CWnd::GetCapture() {
-    const framework::WindowEntry* holder = framework::CaptureHolder();
-    return holder != nullptr ? holder->wnd : nullptr;
-}
-
-BOOL ReleaseCapture() {
-    framework::SetCaptureHolder(nullptr);
-    return TRUE;
-}
-
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     Window* w = Of(this);
     if (w == nullptr) return;
@@ -311,39 +286,9 @@ void CWnd::UpdateWindow() {
     }
 }
 
-CDC* CWnd::GetDC() {
-    Window* w = Of(this);
-    if (w == nullptr) return nullptr;
-    auto dc = std::make_unique<CDC>();
-    dc->m_hDC->window = m_hWnd;
-    auto& dcs = State().windowDcs;
-    dcs.push_back(std::move(dc));
-    return dcs.back().get();
-}
-
-int CWnd::ReleaseDC(CDC* pDC) {
-    auto& dcs = State().windowDcs;
-    const auto it = std::find_if(dcs.begin(), dcs.end(),
-                                 [pDC](const std::unique_ptr<CDC>& d) { return d.get() == pDC; });
-    if (it == dcs.end()) return 0;
-    dcs.erase(it);
-    return 1;
-}
-
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
-}
-
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-    Window* w = Of(this);
-    if (w == nullptr || w->kind != WindowKind::Dialog || !(w->style & WS_SYSMENU)) return nullptr;
-    if (bRevert) {
-        w->systemMenu.reset();
-        EnsureSystemMenu(w);
-        return nullptr;
-    }
-    return EnsureSystemMenu(w);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -391,39 +336,4 @@ SHORT GetKeyState(int nVirtKey) {
             return 0;
     }
     return (State().keyState & bit) ? static_cast<SHORT>(-32768) : 0;
-}
-
-// CMenu: the items kept in the object.
-
-BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
-    if (nFlags & MF_SEPARATOR) {
-        m_items.push_back(Item{nFlags, 0, {}});
-    } else {
-        m_items.push_back(Item{nFlags, nIDNewItem, lpszNewItem ? lpszNewItem : ""});
-    }
-    return TRUE;
-}
-
-int CMenu::GetMenuItemCount() const {
-    return static_cast<int>(m_items.size());
-}
-
-UINT CMenu::GetMenuItemID(int nPos) const {
-    if (nPos < 0 || nPos >= static_cast<int>(m_items.size())) return static_cast<UINT>(-1);
-    return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].id);
-}
-
-int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-    rString.Empty();
-    const Item* found = nullptr;
-    if (nFlags & MF_BYPOSITION) {
-        if (nIDItem < m_items.size()) found = &m_items[nIDItem];
-    } else {
-        for (const Item& item : m_items) {
-            if (!(item.flags & MF_SEPARATOR) && item.id == nIDItem) found = &item;
-        }
-    }
-    if (found == nullptr) return 0;
-    rString = found->text;
-    return rString.GetLength();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend.h"
 #include "framework_rules.h"
 #include "qt_internal.h"
 
@@ -165,8 +166,7 @@ LRESULT ControlDefault(QtWindow* h, UINT message, WPARAM wParam, LPARAM lParam) 
                 return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
             return BST_UNCHECKED;
         case BM_SETCHECK:
-            if (auto* b = As<QAbstractButton>(h); b && b->isCheckable())
-                b->setChecked(wParam == BST_CHECKED);
+            backend::SetCheckState(*h, static_cast<int>(wParam));
             return 0;
         case EM_SETSEL:
             return SetEditSelection(h, wParam, lParam);

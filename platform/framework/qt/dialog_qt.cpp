@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <cstring>
 #include <optional>
 
 #include "backend.h"
@@ -17,19 +16,6 @@
 using namespace qtb;
 
 namespace {
-
-// Dialog fonts are sized for 96 dots per inch, as the templates were laid out.
-constexpr int kTemplateDpi = 96;
-
-LOGFONT TemplateLogFont(const DialogTemplate& t) {
-    const ::TemplateFont font = FontOfTemplate(t);
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(font.points, kTemplateDpi, 72);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::strncpy(lf.lfFaceName, font.face.c_str(), sizeof(lf.lfFaceName) - 1);
-    return lf;
-}
 
 // Qt's right and bottom are the last pixels inside; ours are the first outside.
 CRect ToCRect(const QRect& r) {
@@ -76,15 +62,14 @@ void AddControl(QtWindow* dialog, const ControlTemplate& c, const DialogBaseUnit
                 int groupStart) {
     auto* ch = AsQt(&framework::AddControl(std::make_unique<QtWindow>(), *dialog, c));
     ch->font = dialog->font;
+    ch->radioGroup = groupStart;
     QWidget* cw = CreateControlWidget(ch, c, dialog->widget);
     ch->widget = cw;
-    ch->radioGroup = groupStart;
     cw->setFont(dialog->font->font);
-    const CRect r = DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+    const CRect r = ControlRectInPixels(c, base);
     cw->setGeometry(r.left, r.top, r.Width(), r.Height());
     if (const std::optional<unsigned> icon = IconOfControl(c)) {
         ch->iconBig = AfxLoadIcon(*icon);
-        cw->resize(32, 32);
     } else {
         SetControlText(ch, ToQt(c.text));
     }
@@ -114,7 +99,7 @@ bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& t, CWnd* owner) {
         if (ch->kind == WindowKind::GroupBox) AsQt(ch)->widget->lower();
     }
     PlaceControlsDone(h);
-    if (t.style & WS_SYSMENU) EnsureSystemMenu(h);
+    if (t.style & WS_SYSMENU) backend::SystemMenuOf(*h);
     return true;
 }
 

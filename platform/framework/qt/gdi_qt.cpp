@@ -1,7 +1,7 @@
 // Fonts, display contexts, stock objects, cursors, icons and sounds on Qt.
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPixmap>
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "backend.h"
+#include "posix/dc_handle.h"
 #include "qt_internal.h"
 #include "seam_state.h"
 
@@ -78,11 +80,6 @@ std::shared_ptr<FontHandle> SystemFont() {
     return g.systemFont;
 }
 
-void BindDc(CDC& dc, QWidget* widget, QPainter* painter) {
-    dc.m_hDC->widget = widget;
-    dc.m_hDC->painter = painter;
-}
-
 QFont CurrentFont(const CDC& dc) {
     return dc.m_hDC->font ? dc.m_hDC->font->font : SystemFont()->font;
 }
@@ -126,47 +123,14 @@ BOOL CFont::DeleteObject() {
     return TRUE;
 }
 
-CDC::CDC() : m_hDC(new DcHandle) {  // owned: deleted in ~CDC
-    m_hDC->owner = this;
-    m_hDC->font = SystemFont();
-    m_hDC->selected = &m_hDC->font->wrapper;
+// The font behind a handle, shared so that a display context holding it keeps it alive.
+std::shared_ptr<FontHandle> backend::ShareFont(CFont& font) {
+    return static_cast<FontHandle*>(font.m_hObject)->shared_from_this();
 }
 
-CDC::~CDC() {
-    delete m_hDC;
-}
-
-CDC* CDC::FromHandle(HDC hDC) {
-    return hDC ? hDC->owner : nullptr;
-}
-
-CFont* CDC::SelectObject(CFont* pFont) {
-    CFont* previous = m_hDC->selected;
-    if (pFont == nullptr || pFont->m_hObject == nullptr) return previous;
-    m_hDC->selected = pFont;
-    m_hDC->font = static_cast<FontHandle*>(pFont->m_hObject)->shared_from_this();
-    if (m_hDC->painter != nullptr) m_hDC->painter->setFont(m_hDC->font->font);
-    return previous;
-}
-
-COLORREF CDC::SetTextColor(COLORREF crColor) {
-    const COLORREF previous = m_hDC->textColor;
-    m_hDC->textColor = crColor;
-    return previous;
-}
-
-COLORREF CDC::GetTextColor() const {
-    return m_hDC->textColor;
-}
-
-int CDC::SetBkMode(int nBkMode) {
-    const int previous = m_hDC->bkMode;
-    m_hDC->bkMode = nBkMode;
-    return previous;
-}
-
-int CDC::GetBkMode() const {
-    return m_hDC->bkMode;
+// What a fresh display context has selected: the system font's object.
+CFont& backend::SystemFontObject() {
+    return SystemFont()->wrapper;
 }
 
 CSize CDC::GetTextExtent(const CString& str) const {
@@ -177,18 +141,6 @@ CSize CDC::GetTextExtent(const CString& str) const {
 
 HGDIOBJ GetStockObject(int fnObject) {
     return fnObject == NULL_BRUSH ? static_cast<HGDIOBJ>(&Backend().hollowBrush) : nullptr;
-}
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t magnitude = product < 0 ? -product : product;
-    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
-    const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
-    const bool negative = (product < 0) != (c < 0);
-    const std::int64_t result = negative ? -rounded : rounded;
-    if (result > INT32_MAX || result < INT32_MIN) return -1;
-    return static_cast<int>(result);
 }
 
 HCURSOR LoadStandardHandCursor() {

@@ -58,26 +58,14 @@ struct BrushHandle {
     bool hollow = true;
 };
 
-struct DcHandle {
-    CDC* owner = nullptr;
-    QPointer<QWidget> widget;
-    QPainter* painter = nullptr;  // while painting
-    CFont* selected = nullptr;
-    std::shared_ptr<FontHandle> font;
-    COLORREF textColor = RGB(0, 0, 0);
-    int bkMode = OPAQUE;
-};
-
 // A window's Qt half: the registry (window_registry.h) holds what every
 // backend shares, this adds the widget and what Qt needs. Looked up by handle
 // (qtb::Live) wherever a window is reached; a QtWindow* is good only until a
 // message handler runs.
 struct QtWindow : framework::WindowEntry {
     QPointer<QWidget> widget;
-    int radioGroup = -1;       // radio buttons: index of the control starting the group
     bool topDisabled = false;  // a top-level window's own disabled state
     std::shared_ptr<FontHandle> font;
-    std::unique_ptr<CMenu> systemMenu;
     QPointer<QMenu> openMenu;
     PendingDefault* pending = nullptr;
     std::optional<QString> pendingText;  // an edit's new text, not yet laid out (ApplyPendingText)
@@ -105,7 +93,6 @@ struct BackendState {
     int paintingNow = 0;                            // inside UpdateWindow
     QPointer<QWidget> lostFocus;                    // the widget that lost the focus last
     QEvent::Type postedMessageType = QEvent::None;  // registered on first use
-    std::vector<std::unique_ptr<CDC>> windowDcs;    // from GetDC until ReleaseDC
 
     // The timers' wake-up (backend::WakeAt): a timerfd and its notifier, once needed.
     int wakeFd = -1;
@@ -200,7 +187,6 @@ std::shared_ptr<FontHandle> MakeFont(const LOGFONT& lf);
 std::shared_ptr<FontHandle> SystemFont();
 
 // Display contexts: attach a painter or a widget to a CDC.
-void BindDc(CDC& dc, QWidget* widget, QPainter* painter);
 QFont CurrentFont(const CDC& dc);
 
 // Closes the timers' wake-up (the program's end).
@@ -208,7 +194,6 @@ void CloseTimerWake();
 
 // The system menu.
 void ShowSystemMenu(QtWindow* w, const QPoint& globalPos);
-CMenu* EnsureSystemMenu(QtWindow* w);
 
 // Widgets.
 QWidget* CreateControlWidget(QtWindow* w, const ControlTemplate& c, QWidget* parent);

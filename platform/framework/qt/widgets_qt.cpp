@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "backend.h"
+#include "posix/dc_handle.h"
 #include "qt_internal.h"
 
 namespace qtb {
@@ -96,56 +97,26 @@ public:
     explicit PushButtonWidget(QWidget* parent) : Routed<QPushButton>(parent) {}
 };
 
+// A click changes no check state by itself: the framework's button rules
+// decide it (backend::ButtonClicked) and have it shown (ShowCheckState).
 class CheckBoxWidget : public Routed<QCheckBox> {
 public:
-    CheckBoxWidget(QWidget* parent, bool automatic)
-        : Routed<QCheckBox>(parent), automatic_(automatic) {}
+    explicit CheckBoxWidget(QWidget* parent) : Routed<QCheckBox>(parent) {}
 
 protected:
-    void nextCheckState() override {
-        if (automatic_) QCheckBox::nextCheckState();
-    }
-
-private:
-    bool automatic_;
+    void nextCheckState() override {}
 };
 
-// Radio buttons of a group are made exclusive by the framework (the group
-// is the template's, not the parent widget's), and a click always checks.
+// Radio buttons of a group exclude each other by the framework's rules (the
+// group is the template's, not the parent widget's).
 class RadioWidget : public Routed<QRadioButton> {
 public:
-    RadioWidget(QWidget* parent, bool automatic)
-        : Routed<QRadioButton>(parent), automatic_(automatic) {
+    explicit RadioWidget(QWidget* parent) : Routed<QRadioButton>(parent) {
         setAutoExclusive(false);
     }
 
 protected:
-    void nextCheckState() override {
-        if (automatic_) setChecked(true);
-    }
-    // As the program's Windows controls do: setting a radio button's check state, changed or
-    // not, makes it a tab stop when checked and none when not, and an automatic one set
-    // checked sets the rest of its group unchecked. So Tab reaches a group at its checked
-    // button.
-    void checkStateSet() override {
-        QtWindow* h = OwnWindow(this);
-        if (h == nullptr) return;
-        h->style = isChecked() ? (h->style | WS_TABSTOP) : (h->style & ~WS_TABSTOP);
-        setFocusPolicy(isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-        if (!isChecked() || !automatic_ || h->parent == nullptr) return;
-        for (framework::WindowEntry* entry : h->parent->children) {
-            QtWindow* other = AsQt(entry);
-            if (other == h || other->kind != WindowKind::RadioButton ||
-                other->radioGroup != h->radioGroup) {
-                continue;
-            }
-            auto* radio = dynamic_cast<RadioWidget*>(other->widget.data());
-            if (radio != nullptr && radio->automatic_) radio->setChecked(false);
-        }
-    }
-
-private:
-    bool automatic_;
+    void nextCheckState() override {}
 };
 
 class GroupBoxWidget : public Routed<QGroupBox> {
@@ -366,7 +337,6 @@ protected:
         // The parent is asked for the colours; it may hand the request to
         // this control (a reflected WM_CTLCOLORSTATIC).
         CDC dc;
-        BindDc(dc, this, &painter);
         dc.SelectObject(h->font ? &h->font->wrapper : &SystemFont()->wrapper);
         dc.SetTextColor(ToColorRef(palette().color(QPalette::Active, QPalette::WindowText)));
         if (h->parent != nullptr) {
@@ -410,22 +380,7 @@ private:
 };
 
 void SendClicked(QAbstractButton* button) {
-    QtWindow* h = OwnWindow(button);
-    if (h == nullptr) return;
-    if (h->kind == WindowKind::RadioButton && button->isChecked() && h->parent != nullptr) {
-        for (framework::WindowEntry* e : h->parent->children) {
-            const QtWindow* other = AsQt(e);
-            if (other != h && other->kind == WindowKind::RadioButton &&
-                other->radioGroup == h->radioGroup) {
-                if (auto* radio = qobject_cast<QAbstractButton*>(other->widget.data()))
-                    radio->setChecked(false);
-            }
-        }
-    }
-    if (h->parent != nullptr) {
-        Send(h->parent->hwnd, WM_COMMAND, MAKEWPARAM(h->id, BN_CLICKED),
-             reinterpret_cast<LPARAM>(h->hwnd));
-    }
+    if (const QtWindow* h = OwnWindow(button)) backend::ButtonClicked(h->hwnd);
 }
 
 // A push button, check box, radio button or group box by the button type;
@@ -439,9 +394,9 @@ QWidget* MakeButton(const QtWindow* h, DWORD style, QWidget* parent) {
         return box;
     }
     if (h->kind == WindowKind::CheckBox) {
-        widget = new CheckBoxWidget(parent, type == BS_AUTOCHECKBOX);
+        widget = new CheckBoxWidget(parent);
     } else if (h->kind == WindowKind::RadioButton) {
-        widget = new RadioWidget(parent, type == BS_AUTORADIOBUTTON);
+        widget = new RadioWidget(parent);
     } else {
         auto* button = new PushButtonWidget(parent);
         button->setAutoDefault(false);
@@ -637,22 +592,13 @@ QString ControlText(const QtWindow* h) {
     return QString();
 }
 
-CMenu* EnsureSystemMenu(QtWindow* h) {
-    if (!h->systemMenu) {
-        h->systemMenu = std::make_unique<CMenu>();
-        h->systemMenu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
-        h->systemMenu->AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
-    }
-    return h->systemMenu.get();
-}
-
 void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
     if (!h->widget) return;
     if (h->openMenu) h->openMenu->close();
     auto* menu = new QMenu(h->widget);  // owned by the dialog's widget; deletes itself on close
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> dialog = h->widget;
-    for (const CMenu::Item& item : EnsureSystemMenu(h)->Items()) {
+    for (const CMenu::Item& item : backend::SystemMenuOf(*h)->Items()) {
         if (item.flags & MF_SEPARATOR) {
             menu->addSeparator();
             continue;
@@ -675,38 +621,19 @@ void ShowSystemMenu(QtWindow* h, const QPoint& globalPos) {
 
 }  // namespace qtb
 
-// CMenu on Qt: the items are kept in the object; ShowSystemMenu shows them.
-
-BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
-    if (nFlags & MF_SEPARATOR) {
-        m_items.push_back(Item{nFlags, 0, {}});
-    } else {
-        m_items.push_back(Item{nFlags, nIDNewItem, lpszNewItem ? lpszNewItem : ""});
-    }
-    return TRUE;
+// The check state the framework's button rules set (posix/buttons_posix.cpp); a radio
+// button takes the focus from Tab only while its style makes it a tab stop.
+void backend::ShowCheckState(framework::WindowEntry& button, int state) {
+    QtWindow* h = qtb::AsQt(&button);
+    auto* b = qobject_cast<QAbstractButton*>(h->widget.data());
+    if (b == nullptr) return;
+    b->setChecked(state == BST_CHECKED);
+    if (h->kind == WindowKind::RadioButton)
+        b->setFocusPolicy((h->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-int CMenu::GetMenuItemCount() const {
-    return static_cast<int>(m_items.size());
+int backend::ShownCheckState(const framework::WindowEntry& button) {
+    const auto* b =
+        qobject_cast<const QAbstractButton*>(static_cast<const QtWindow&>(button).widget.data());
+    return b != nullptr && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
-
-UINT CMenu::GetMenuItemID(int nPos) const {
-    if (nPos < 0 || nPos >= GetMenuItemCount()) return static_cast<UINT>(-1);
-    return static_cast<UINT>(m_items[static_cast<size_t>(nPos)].id);
-}
-
-int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const Item& item = m_items[i];
-        const bool match = (nFlags & MF_BYPOSITION)
-                               ? i == nIDItem
-                               : !(item.flags & MF_SEPARATOR) && item.id == nIDItem;
-        if (match) {
-            rString = item.text.c_str();
-            return rString.GetLength();
-        }
-    }
-    rString.Empty();
-    return 0;
-}
-

@@ -121,22 +121,6 @@ CWnd* CWnd::GetFocus() {
     return h != nullptr ? h->wnd : nullptr;
 }
 
-CWnd* CWnd::SetCapture() {
-    CWnd* previous = GetCapture();
-    if (const QtWindow* h = WindowOf(this)) framework::SetCaptureHolder(h->hwnd);
-    return previous;
-}
-
-CWnd* CWnd::GetCapture() {
-    const QtWindow* h = CaptureHolder();
-    return h != nullptr ? h->wnd : nullptr;
-}
-
-BOOL ReleaseCapture() {
-    framework::SetCaptureHolder(nullptr);
-    return TRUE;
-}
-
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
     QWidget* w = WidgetOf(this);
     if (w == nullptr) return;
@@ -243,37 +227,7 @@ void CWnd::UpdateWindow() {
     --Backend().paintingNow;
 }
 
-CDC* CWnd::GetDC() {
-    QWidget* w = WidgetOf(this);
-    if (w == nullptr) return nullptr;
-    auto dc = std::make_unique<CDC>();
-    BindDc(*dc, w, nullptr);
-    auto& dcs = Backend().windowDcs;
-    dcs.push_back(std::move(dc));
-    return dcs.back().get();
-}
-
-int CWnd::ReleaseDC(CDC* pDC) {
-    auto& dcs = Backend().windowDcs;
-    auto it = std::find_if(dcs.begin(), dcs.end(),
-                           [pDC](const std::unique_ptr<CDC>& d) { return d.get() == pDC; });
-    if (it == dcs.end()) return 0;
-    dcs.erase(it);
-    return 1;
-}
-
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
-}
-
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-    QtWindow* h = WindowOf(this);
-    if (h == nullptr || h->kind != WindowKind::Dialog || !(h->style & WS_SYSMENU)) return nullptr;
-    if (bRevert) {
-        h->systemMenu.reset();
-        EnsureSystemMenu(h);
-        return nullptr;
-    }
-    return EnsureSystemMenu(h);
 }
