@@ -514,7 +514,9 @@ const Case kCases[] = {
          }
          EXPECT_EQ(d.Text(IDC_INTERVAL), "40");
          EXPECT_EQ(d.Text(IDC_STOP_MINUTES), "9");
-         EXPECT_EQ(d.Text(IDC_COUNT), "3") << "Load did not bring back the two points saved";
+         // The capture after Load may still be on its way to the screen.
+         EXPECT_TRUE(WaitFor([&] { return d.Text(IDC_COUNT) == "3"; }))
+             << "Load did not bring back the two points saved, or the capture after it failed";
          // From the last stop round to the first, and on to Cancel, which Enter presses.
          ASSERT_TRUE(d.ClickControl(IDC_ELAPSED));
          TabTo(d, kTabStops[0]);
