@@ -372,6 +372,28 @@ const Case kCases[] = {
          EXPECT_EQ(StartRun(d, ClickOn(d, IDOK)), last);
          d.Key("Escape");
      }},
+    // Outside a run there is nothing to pause: no box, and the key is still withheld.
+    {"PauseOutsideARunShowsNoBoxAndStartStillRuns", Case::All,
+     [](Desktop& d) {
+         Capture(d, {kP1, kP2});
+         const auto pauseGoesUnseen = [&d](const char* when) {
+             ASSERT_TRUE(d.FocusTarget());
+             ASSERT_TRUE(d.Key("Pause"));
+             for (const std::string& line : LinesUntilKeyInTarget(d, "a"))
+                 EXPECT_EQ(line.find("Pause"), std::string::npos) << when << ": " << line;
+             EXPECT_FALSE(d.WindowShown(kBox, 1500ms)) << when << ": Pause showed a box";
+         };
+         pauseGoesUnseen("before any run");
+         ASSERT_EQ(StartRun(d, ClickOn(d, IDOK)), Left(kP1));
+         ASSERT_TRUE(d.Key("Escape"));
+         while (NextPress(d, 1500ms)) {
+         }
+         pauseGoesUnseen("after a run");
+         const std::optional<Press> next = StartRun(d, ClickOn(d, IDOK));
+         ASSERT_TRUE(next) << "Start after the Pause began no run";
+         EXPECT_TRUE(*next == Left(kP1) || *next == Left(kP2)) << *next;
+         d.Key("Escape");
+     }},
     {"AClickLimitMakesExactlyThatManyClicks", Case::All,
      [](Desktop& d) {
          Capture(d, {kP1});
