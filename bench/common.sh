@@ -74,6 +74,16 @@ stop_logger() {
 
 pkg() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "?"; }
 
+# machine_facts PROGRAM ROOT: sets cpu_model, build_type (from PROGRAM's build) and commit (of
+# the checkout at ROOT, marked when it has changes outside docs/) for a results block.
+# shellcheck disable=SC2034  # read by the measure scripts
+machine_facts() {
+  cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+  build_type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$(dirname "$(dirname "$1")")/CMakeCache.txt" 2>/dev/null || true)
+  commit=$(git -C "$2" rev-parse --short HEAD 2>/dev/null || echo "?")
+  git -C "$2" diff --quiet HEAD -- . ':!docs' 2>/dev/null || commit="$commit (with local changes)"
+}
+
 # order_runs RUNS ORDERED: the rows of RUNS (a runs.tsv) in a fixed order, 10 ms before
 # 1 ms and the contenders as listed.
 order_runs() {

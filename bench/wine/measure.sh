@@ -237,10 +237,7 @@ for ((r = 1; r <= rounds; r++)); do
 done
 
 # --- the machine -------------------------------------------------------------------------
-cpu_model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-build_type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$(dirname "$(dirname "$program")")/CMakeCache.txt" 2>/dev/null || true)
-commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "?")
-git -C "$root" diff --quiet HEAD -- . ':!docs' 2>/dev/null || commit="$commit (with local changes)"
+machine_facts "$program" "$root"
 {
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); commit $commit; $preset build, type ${build_type:-?}"
   echo "- CPU: ${cpu_model:-?}; $(nproc) cores available (load average at the start: $load_start, at the end: $(cut -d' ' -f1-3 /proc/loadavg))"
