@@ -13,6 +13,7 @@
 #include "gdi.h"
 #include "seam_state.h"
 #include "styles.h"
+#include "window_registry.h"
 
 namespace {
 
@@ -22,11 +23,9 @@ std::vector<CDialog*>& ModalStack() {
 }
 
 constexpr DWORD kButtonTypeMask = 0x0F;
-constexpr DWORD kRadioButton = 0x04;
 
 bool IsRadio(const ControlTemplate& c) {
-    const DWORD type = c.style & kButtonTypeMask;
-    return c.cls == ControlClass::Button && (type == kRadioButton || type == BS_AUTORADIOBUTTON);
+    return framework::KindOfControl(c) == framework::WindowKind::RadioButton;
 }
 
 bool IsPushButton(const ControlTemplate& c) {

@@ -274,7 +274,6 @@ public:
     int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
 
     const std::vector<Item>& Items() const { return m_items; }
-    void RemoveAll() { m_items.clear(); }
 
 private:
     std::vector<Item> m_items;
