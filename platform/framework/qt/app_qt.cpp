@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -95,6 +96,11 @@ int DisplayLostOnXlibConnection(Display*) {
 int AfxWinMain(int argc, char** argv) {
     int& keptArgc = qtb::Backend().argc;  // QApplication keeps a reference to it
     keptArgc = argc;
+    // A write to an X connection whose server has gone would end the process by SIGPIPE
+    // before the connection's error is seen (a run writes every period): the write fails
+    // instead, and the program ends with its own word (EndIfDisplayLost). Programs it starts
+    // get the default back.
+    std::signal(SIGPIPE, SIG_IGN);
     qtb::ToolkitEnvironment environment;
     // The program works on X11 alone, whatever platform the environment names for the toolkit.
     environment.Set("QT_QPA_PLATFORM", "xcb");
